@@ -1,0 +1,179 @@
+#include "hostlink/Dispatcher.h"
+
+#include "hostlink/Responders.h"
+
+namespace {
+
+constexpr std::uint8_t LastTankUnit = 0x0F;
+constexpr std::uint8_t BroadcastUnit = 0xF0;
+
+enum Command : std::uint8_t {
+    Version = 0x01,
+    Copyright = 0x02,
+    Parameter = 0x03,
+    ProductLevel = 0x04,
+    WaterLevel = 0x05,
+    AverageTemperature = 0x06,
+    Thermometer = 0x07,
+    AverageDensity = 0x08,
+    ReducedDensity = 0x09,
+    Densitometer = 0x0A,
+    Status = 0x0C,
+    SensorConfiguration = 0x0D,
+    Layer = 0x0E,
+    DensitometerTemperature = 0x0F,
+    Volume = 0x10,
+    Mass = 0x11,
+    Write = 0x83,
+    Measure = 0x8A,
+};
+
+bool TakesParameter(std::uint8_t command) {
+    switch (command) {
+        case Parameter:
+        case Thermometer:
+        case Densitometer:
+        case Layer:
+        case DensitometerTemperature:
+        case Write:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+Dispatcher::Dispatcher(SystemState& state, Timer& timer1, Timer& timer2, Timer& timer3,
+                       DispatcherSinks sinks)
+    : state_(state), timer1_(timer1), timer2_(timer2), timer3_(timer3), sinks_(std::move(sinks)) {
+    replyText_.reserve(MaxFrameText);
+    work_.reserve(MaxFrameText);
+    timer3_.SetInterval(HostSilenceMs);
+    timer1_.SetOnTick([this] { Timer1Timer(); });
+    timer2_.SetOnTick([this] { Timer2Timer(); });
+    timer3_.SetOnTick([this] { Timer3Timer(); });
+}
+
+std::optional<std::string_view> Dispatcher::DispatchRequest(std::string_view text) {
+    // Every text, garbage included, shows that a host is there.
+    timer2_.SetEnabled(false);
+    timer3_.SetEnabled(false);
+    timer3_.SetEnabled(true);
+
+    const ParseResult parse = ParseRequestDetailed(text);
+    DispatchOutcome outcome;
+    bool replied = false;
+    if (parse.status == ParseStatus::NotARequest) {
+        outcome = DispatchOutcome::NotARequest;
+    } else if (parse.status == ParseStatus::BadFcs) {
+        outcome = DispatchOutcome::BadFcs;
+    } else if (timer1_.Enabled()) {
+        BuildBusyReply(work_, parse.request.unit);
+        Send();
+        replied = true;
+        outcome = DispatchOutcome::Busy;
+    } else {
+        outcome = Handle(parse.request, replied);
+    }
+
+    if (sinks_.Observer) {
+        sinks_.Observer({text, replied ? &replyText_ : nullptr, outcome, &parse});
+    }
+    if (!replied) return std::nullopt;
+    return std::string_view(replyText_);
+}
+
+DispatchOutcome Dispatcher::Handle(const HostLinkRequest& request, bool& replied) {
+    if (request.length > MaxRequestDataBytes) return DispatchOutcome::Rejected;
+    const std::uint8_t unit = request.unit;
+    if (unit > LastTankUnit && unit != BroadcastUnit) return DispatchOutcome::UnitFiltered;
+
+    DispatchOutcome outcome = DispatchOutcome::Answered;
+    bool known = true;
+    work_.clear();
+    try {
+        replied = RunResponder(request, known);
+    } catch (...) {
+        // A request that cannot be handled is answered with silence; the program carries on.
+        replied = false;
+    }
+    if (!known) return DispatchOutcome::UnknownCommand;
+    if (replied) {
+        Send();
+    } else if (request.command != Measure) {
+        outcome = DispatchOutcome::Rejected;
+    }
+
+    if (request.command == Write) timer1_.SetEnabled(true);
+    if (request.command == Measure) StartMeasurement();
+    return outcome;
+}
+
+bool Dispatcher::RunResponder(const HostLinkRequest& request, bool& known) {
+    const std::uint8_t command = request.command;
+    std::uint8_t param = 0;
+    std::string_view valueDigits;
+    if (TakesParameter(command)) {
+        const auto p = ReadHexPair(request.data, 0);
+        if (!p) return false;
+        param = *p;
+        valueDigits = request.data.substr(2);
+    }
+    // Only the status and measurement commands make sense for the broadcast unit: there is no
+    // tank behind it, so nothing reads or writes a record for it.
+    const bool tank = request.unit <= LastTankUnit;
+    const ResponderInput in{state_, request.unit, param, valueDigits};
+
+    switch (command) {
+        case Version: return tank && RespondVersion(work_, in);
+        case Copyright: return tank && RespondCopyright(work_, in);
+        case Parameter: return tank && RespondParameter(work_, in);
+        case ProductLevel: return tank && RespondProductLevel(work_, in);
+        case WaterLevel: return tank && RespondWaterLevel(work_, in);
+        case AverageTemperature: return tank && RespondAverageTemperature(work_, in);
+        case Thermometer: return tank && RespondThermometer(work_, in);
+        case AverageDensity: return tank && RespondAverageDensity(work_, in);
+        case ReducedDensity: return tank && RespondReducedDensity(work_, in);
+        case Densitometer: return tank && RespondDensitometer(work_, in);
+        case SensorConfiguration: return tank && RespondSensorConfiguration(work_, in);
+        case Layer: return tank && RespondLayer(work_, in);
+        case DensitometerTemperature: return tank && RespondDensitometerTemperature(work_, in);
+        case Volume: return tank && RespondVolume(work_, in);
+        case Mass: return tank && RespondMass(work_, in);
+        case Write: return tank && RespondWrite(work_, in);
+        case Status: BuildStatusReply(work_, request.unit); return true;
+        case Measure: return false;
+        default: known = false; return false;
+    }
+}
+
+void Dispatcher::Send() {
+    replyText_.swap(work_);
+    work_.clear();
+    if (sinks_.ComWrite) sinks_.ComWrite(replyText_);
+}
+
+void Dispatcher::StartMeasurement() {
+    timer1_.SetInterval(state_.MeasurementSettings.ConvertTime);
+    timer1_.SetEnabled(true);
+    if (sinks_.ShowMeasurementField) sinks_.ShowMeasurementField(MeasurementFieldText);
+}
+
+void Dispatcher::ResumeAutoCycle() {
+    if (timer2_.Enabled()) return;
+    timer2_.SetInterval(state_.MeasurementSettings.AutoCycle);
+    timer2_.SetEnabled(true);
+}
+
+void Dispatcher::Timer1Timer() {
+    timer1_.SetEnabled(false);
+    if (sinks_.FinishMeasurement) sinks_.FinishMeasurement();
+}
+
+void Dispatcher::Timer2Timer() { StartMeasurement(); }
+
+void Dispatcher::Timer3Timer() {
+    timer3_.SetEnabled(false);
+    ResumeAutoCycle();
+}

@@ -1,0 +1,61 @@
+#include <optional>
+
+#include "hostlink/Codec.h"
+#include "hostlink/Encodings.h"
+#include "hostlink/Responders.h"
+
+namespace {
+
+// The value of a number write: four digits read as a 16-bit two's-complement number and
+// sign-extended, so FFFF stores -1 into an unsigned field as its 32-bit pattern.
+std::optional<std::uint32_t> ReadWordValue(std::string_view digits) {
+    const auto high = ReadHexPair(digits, 0);
+    const auto low = ReadHexPair(digits, 2);
+    if (!high || !low) return std::nullopt;
+    const auto word = static_cast<std::int16_t>(static_cast<std::uint16_t>(*high << 8 | *low));
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(word));
+}
+
+std::optional<SensorId> ReadIdValue(std::string_view digits) {
+    SensorId id{};
+    for (std::size_t k = 0; k < id.size(); ++k) {
+        const auto b = ReadHexPair(digits, 2 * k);
+        if (!b) return std::nullopt;
+        id[k] = *b;
+    }
+    return id;
+}
+
+}  // namespace
+
+bool RespondWrite(std::string& reply, const ResponderInput& in) {
+    STankParams& t = in.state.Tanks[in.unit];
+    const std::uint8_t n = in.param;
+    std::uint32_t* word = nullptr;
+    SensorId* id = nullptr;
+    if (n >= 0x01 && n <= 0x08) word = &t.HT[n - 0x01];
+    else if (n >= 0x09 && n <= 0x0B) word = &t.HP[n - 0x09];
+    else if (n >= 0x0D && n <= 0x0F) word = &t.Padd[n - 0x0D];
+    else if (n >= 0x81 && n <= 0x88) id = &t.IDT[n - 0x81];
+    else if (n >= 0x89 && n <= 0x8B) id = &t.IDP[n - 0x89];
+    else if (n == 0x90) word = &t.Hadd;
+    else if (n != 0x91) return false;
+
+    // A write whose data end before its value stores nothing and is not acknowledged. The sensor
+    // height is not writable, but its request must still carry a well-formed value.
+    if (id) {
+        const auto value = ReadIdValue(in.valueDigits);
+        if (!value) return false;
+        *id = *value;
+    } else {
+        const auto value = ReadWordValue(in.valueDigits);
+        if (!value) return false;
+        if (word) *word = *value;
+    }
+
+    BeginReply(reply, in.unit, 0x83, 2);
+    HexByte(reply, n);
+    HexByte(reply, 0);
+    FinishReply(reply);
+    return true;
+}

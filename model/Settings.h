@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/TankParams.h"
+
+// Highest serial port number; port numbers are 1 to MaxComPort.
+inline constexpr unsigned MaxComPort = 255;
+
+// Only ComPort has an effect: the link always runs at 9600 8N1, whatever the others hold.
+struct SComSettings {
+    std::uint8_t ComPort = 1;
+    std::int32_t ComBaudRate = 9600;
+    std::uint8_t ComBits = 8;
+    std::uint8_t ComParity = 0;
+    std::uint8_t ComStopbits = 0;
+};
+
+struct SMeasurementSettings {
+    std::int32_t ConvertTime = 3000;  // ms, 1000 to 30000
+    std::int32_t AutoCycle = 6000;    // ms, at least 2 x ConvertTime
+};
+
+// The whole simulated measuring system. One instance lives for the program's run; everything in
+// it is touched on the main thread only.
+struct SystemState {
+    TankArray Tanks;
+    TankArray Measured;
+    SComSettings ComSettings;
+    SMeasurementSettings MeasurementSettings;
+    std::string IniPath;
+
+    SystemState();
+};

@@ -1,0 +1,176 @@
+#include "DispatcherFixture.h"
+
+namespace {
+
+const std::string Status0 = "@000C0033*\r";
+const std::string Idle0 = "@000C02000736*\r";
+const std::string Busy0 = Frame("@000C028403");
+
+using Dispatch = DispatcherFixture;
+
+TEST_F(Dispatch, StatusWhenIdle) { EXPECT_EQ(Send(Status0), Idle0); }
+
+TEST_F(Dispatch, BusyForEveryValidRequestWhileMeasuring) {
+    timer1.SetEnabled(true);
+    EXPECT_EQ(Send(Status0), Busy0);
+    EXPECT_EQ(Send(Frame("@205500")), "@200C0284033C*\r");
+    EXPECT_EQ(Send(Frame("@00FF00")), Busy0);
+    // Even an oversize request is valid enough to be told the system is busy.
+    EXPECT_EQ(Send(Frame("@000C36" + std::string(108, '0'))), Busy0);
+    EXPECT_EQ(Send("garbage"), std::nullopt);
+    EXPECT_EQ(Send("@000C0034*\r"), std::nullopt);
+}
+
+TEST_F(Dispatch, MeasureCommandWhileBusyDoesNotRestart) {
+    state.MeasurementSettings.ConvertTime = 2000;
+    dispatcher.StartMeasurement();
+    clock.Advance(1500);
+    EXPECT_EQ(Send(Frame("@008A00")), Busy0);
+    clock.Advance(500);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(Dispatch, UnitFilter) {
+    EXPECT_EQ(Send(Frame("@100C00")), std::nullopt);
+    EXPECT_EQ(Send(Frame("@0F0C00")), Frame("@0F0C020007"));
+    EXPECT_EQ(Send(Frame("@F00C00")), Frame("@F00C020007"));
+}
+
+TEST_F(Dispatch, BroadcastUnitTouchesNoTank) {
+    for (const char* body : {"@F00100", "@F00400", "@F0030101", "@F00D00", "@F01100"})
+        EXPECT_EQ(Send(Frame(body)), std::nullopt) << body;
+    EXPECT_EQ(Send(Frame("@F08A00")), std::nullopt);
+    EXPECT_TRUE(timer1.Enabled());
+    EXPECT_EQ(field, "Измерение");
+}
+
+TEST_F(Dispatch, UnknownCommands) {
+    for (const char* body : {"@000B00", "@001200", "@00FF00"})
+        EXPECT_EQ(Send(Frame(body)), std::nullopt) << body;
+    EXPECT_FALSE(timer1.Enabled());
+}
+
+TEST_F(Dispatch, ParameterCommandsWithoutData) {
+    for (const char* body : {"@000300", "@000700", "@000A00", "@000E00", "@000F00"})
+        EXPECT_EQ(Send(Frame(body)), std::nullopt) << body;
+    EXPECT_FALSE(timer1.Enabled());
+}
+
+TEST_F(Dispatch, OversizeRequestGetsNoReply) {
+    EXPECT_EQ(Send(Frame("@000C36" + std::string(108, '0'))), std::nullopt);
+    EXPECT_EQ(Send(Frame("@000C35" + std::string(106, '0'))), Idle0);
+    EXPECT_EQ(Send(Frame("@0083FF" + std::string(510, '0'))), std::nullopt);
+}
+
+TEST_F(Dispatch, TwoRequestsInOneTextAnsweredOnce) {
+    EXPECT_EQ(Send(Status0 + Frame("@010C00")), Idle0);
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(Dispatch, FirstMeasurementLastsOneSecond) {
+    state.MeasurementSettings.ConvertTime = 5000;
+    timer1.SetEnabled(true);  // the start-up measurement
+    clock.Advance(999);
+    EXPECT_EQ(Send(Status0), Busy0);
+    clock.Advance(1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(Send(Status0), Idle0);
+    // A write before any StartMeasurement measures for Timer1's unchanged 1000 ms.
+    ASSERT_TRUE(Send(Frame("@00830390000A")));
+    clock.Advance(999);
+    EXPECT_EQ(Send(Status0), Busy0);
+    clock.Advance(1);
+    EXPECT_EQ(Send(Status0), Idle0);
+}
+
+TEST_F(Dispatch, MeasureCommandBusyForConvertTime) {
+    state.MeasurementSettings.ConvertTime = 3000;
+    EXPECT_EQ(Send(Frame("@008A00")), std::nullopt);
+    EXPECT_EQ(field, "Измерение");
+    clock.Advance(2999);
+    EXPECT_EQ(Send(Status0), Busy0);
+    clock.Advance(1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(field.empty());
+    EXPECT_EQ(Send(Status0), Idle0);
+    EXPECT_FALSE(timer1.Enabled());
+}
+
+TEST_F(Dispatch, AutoCycleStopsForHostAndResumesAfterSilence) {
+    state.MeasurementSettings.ConvertTime = 1000;
+    state.MeasurementSettings.AutoCycle = 6000;
+    dispatcher.ResumeAutoCycle();
+    clock.Advance(6000);
+    EXPECT_TRUE(timer1.Enabled());
+    clock.Advance(1000);
+    EXPECT_EQ(finished, 1);
+
+    // Garbage is host activity too: the cycle stops and the silence timer starts anew.
+    EXPECT_EQ(Send("\x01\x02noise"), std::nullopt);
+    EXPECT_FALSE(timer2.Enabled());
+    EXPECT_TRUE(timer3.Enabled());
+    clock.Advance(299000);  // 4 min 59 s
+    EXPECT_EQ(Send(Status0), Idle0);
+    clock.Advance(299999);
+    EXPECT_FALSE(timer2.Enabled());
+    clock.Advance(1);
+    EXPECT_TRUE(timer2.Enabled());
+    EXPECT_FALSE(timer3.Enabled());
+    EXPECT_EQ(finished, 1);
+    // The first automatic measurement comes AutoCycle after the silence timer fired.
+    clock.Advance(5999);
+    EXPECT_FALSE(timer1.Enabled());
+    clock.Advance(1);
+    EXPECT_TRUE(timer1.Enabled());
+}
+
+TEST_F(Dispatch, AutoCycleDuringAMeasurementKeepsItRunning) {
+    state.MeasurementSettings.ConvertTime = 3000;
+    state.MeasurementSettings.AutoCycle = 2000;  // kept short to make the overlap
+    dispatcher.ResumeAutoCycle();
+    clock.Advance(2000);  // first start; Timer1 ends at 5000
+    clock.Advance(2000);  // Timer2 fires while measuring: same interval, no restart
+    EXPECT_EQ(finished, 0);
+    clock.Advance(1000);
+    EXPECT_EQ(finished, 1);
+    // A changed ConvertTime restarts the running countdown when Timer2 fires next.
+    clock.Advance(500);   // 5500: measuring since 6000? not yet
+    state.MeasurementSettings.ConvertTime = 4000;
+    clock.Advance(500);   // 6000: Timer2 starts a 4000 ms measurement
+    clock.Advance(2000);  // 8000: Timer2 again, interval unchanged
+    clock.Advance(1999);
+    EXPECT_EQ(finished, 1);
+    clock.Advance(1);
+    EXPECT_EQ(finished, 2);
+}
+
+TEST_F(Dispatch, StartupRequest) {
+    const auto reply = Send("@00830391060046*\r");
+    EXPECT_EQ(reply, Frame("@0083029100"));
+    EXPECT_TRUE(timer1.Enabled());
+    EXPECT_FALSE(timer2.Enabled());
+    EXPECT_TRUE(timer3.Enabled());
+}
+
+TEST_F(Dispatch, ObserverSeesEveryOutcome) {
+    std::vector<DispatchOutcome> seen;
+    std::vector<bool> replied;
+    dispatcher.SetObserver([&](const DispatchEvent& e) {
+        seen.push_back(e.outcome);
+        replied.push_back(e.reply != nullptr);
+    });
+    Send("noise");
+    Send("@000C0034*\r");
+    Send(Frame("@100C00"));
+    Send(Frame("@00FF00"));
+    Send(Frame("@00030100"));
+    Send(Status0);
+    Send(Frame("@008A00"));
+    Send(Status0);
+    using O = DispatchOutcome;
+    EXPECT_EQ(seen, (std::vector<O>{O::NotARequest, O::BadFcs, O::UnitFiltered, O::UnknownCommand,
+                                    O::Rejected, O::Answered, O::Answered, O::Busy}));
+    EXPECT_EQ(replied, (std::vector<bool>{false, false, false, false, false, true, false, true}));
+}
+
+}  // namespace
