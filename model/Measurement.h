@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/Settings.h"
+
+// The locale's separators, as UTF-8 texts (a group separator may be a no-break space).
+struct NumberFormat {
+    std::string decimal = ".";
+    std::string group = ",";
+};
+
+// The four result texts of the current tank, each formatted "#,##0.0".
+struct MeasurementResults {
+    std::string waterWithStand;  // mm
+    std::string reducedDensity;  // kg/m3
+    std::string volume;          // l
+    std::string mass;            // kg
+};
+
+// Where the end of a measurement shows its results: the main window, or a test.
+class MeasurementDisplay {
+public:
+    virtual ~MeasurementDisplay() = default;
+    virtual int CurrentTank() const = 0;
+    virtual void ShowResults(const MeasurementResults& results) = 0;
+    virtual void ShowMeasurementField(std::string_view text) = 0;
+};
+
+// Formats v with the pattern "#,##0.0": grouped thousands, one rounded decimal.
+std::string FormatGrouped(double v, const NumberFormat& format);
+
+// The end of a measurement (Timer1 is already off): snapshot Tanks into Measured, derive
+// Voil, Moil and Preduced, show the current tank's results and empty the measurement field.
+void FinishMeasurement(SystemState& state, const NumberFormat& format,
+                       MeasurementDisplay& display);
