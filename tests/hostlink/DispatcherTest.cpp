@@ -126,22 +126,26 @@ TEST_F(Dispatch, AutoCycleStopsForHostAndResumesAfterSilence) {
 
 TEST_F(Dispatch, AutoCycleDuringAMeasurementKeepsItRunning) {
     state.MeasurementSettings.ConvertTime = 3000;
-    state.MeasurementSettings.AutoCycle = 2000;  // kept short to make the overlap
+    state.MeasurementSettings.AutoCycle = 2000;  // shorter than a measurement, to overlap
     dispatcher.ResumeAutoCycle();
-    clock.Advance(2000);  // first start; Timer1 ends at 5000
-    clock.Advance(2000);  // Timer2 fires while measuring: same interval, no restart
+    clock.Advance(2000);  // the first start; the measurement ends at 5000
+    clock.Advance(2000);  // Timer2 fires while measuring, with the same interval: no restart
     EXPECT_EQ(finished, 0);
     clock.Advance(1000);
     EXPECT_EQ(finished, 1);
-    // A changed ConvertTime restarts the running countdown when Timer2 fires next.
-    clock.Advance(500);   // 5500: measuring since 6000? not yet
-    state.MeasurementSettings.ConvertTime = 4000;
-    clock.Advance(500);   // 6000: Timer2 starts a 4000 ms measurement
-    clock.Advance(2000);  // 8000: Timer2 again, interval unchanged
-    clock.Advance(1999);
-    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(Dispatch, ChangedConvertTimeRestartsARunningMeasurement) {
+    state.MeasurementSettings.ConvertTime = 3000;
+    state.MeasurementSettings.AutoCycle = 2000;
+    dispatcher.ResumeAutoCycle();
+    clock.Advance(2000);  // measuring until 5000
+    state.MeasurementSettings.ConvertTime = 5000;
+    clock.Advance(2000);  // Timer2 at 4000 sets the new interval: the countdown starts anew
+    clock.Advance(4999);  // Timer2 fires at 6000 and 8000 with the same interval
+    EXPECT_EQ(finished, 0);
     clock.Advance(1);
-    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(finished, 1);
 }
 
 TEST_F(Dispatch, StartupRequest) {
