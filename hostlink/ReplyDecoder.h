@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One named value of a decoded frame, in human units.
+struct DecodedField {
+    std::string name;
+    std::string value;
+    std::string unit;
+};
+
+// A reply frame taken apart. Shared by everything that shows traffic to a person.
+struct DecodedReply {
+    bool frame = false;  // it has a sound header and FCS
+    bool fcsOk = false;
+    std::uint8_t expectedFcs = 0;
+    std::uint8_t receivedFcs = 0;
+    std::uint8_t unit = 0;
+    std::uint8_t command = 0;
+    bool busy = false;      // the busy reply 0C 84 03
+    bool complete = false;  // every data byte that the command's layout needs was there
+    std::vector<DecodedField> fields;
+};
+
+// The command's English name ("status", "level", ...), or "" for a code not in the table.
+std::string_view CommandName(std::uint8_t command);
+
+DecodedReply DecodeReply(std::string_view text);
+
+// "name=value unit, ..." on one line.
+std::string FormatFields(const std::vector<DecodedField>& fields);
