@@ -1,0 +1,78 @@
+#include "tools/HostPort.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+HostPort::~HostPort() {
+    if (fd_ >= 0) close(fd_);
+}
+
+std::string HostPort::Open(const std::string& path) {
+    fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return "cannot open " + path + ": " + std::strerror(errno);
+    termios tio{};
+    if (tcgetattr(fd_, &tio) != 0) return path + " is not a serial line: " + std::strerror(errno);
+    cfmakeraw(&tio);
+    cfsetispeed(&tio, B9600);
+    cfsetospeed(&tio, B9600);
+    tio.c_cflag &= ~(CSTOPB | PARENB | CRTSCTS | CSIZE);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    if (tcsetattr(fd_, TCSANOW, &tio) != 0)
+        return "cannot set 9600 8N1 on " + path + ": " + std::strerror(errno);
+    return "";
+}
+
+bool HostPort::Send(const std::string& frame) {
+    tcflush(fd_, TCIFLUSH);
+    std::size_t done = 0;
+    while (done < frame.size()) {
+        const ssize_t n = write(fd_, frame.data() + done, frame.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd_, POLLOUT, 0};
+            if (poll(&p, 1, 1000) <= 0) return false;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string HostPort::Receive(std::chrono::milliseconds timeout, bool& interrupted) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + timeout;
+    std::string got;
+    interrupted = false;
+    for (;;) {
+        // A frame is complete once the CR behind its "*" is in.
+        const std::size_t star = got.find('*');
+        if (star != std::string::npos && got.find('\r', star) != std::string::npos) return got;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return got;
+        pollfd p{fd_, POLLIN, 0};
+        const int r = poll(&p, 1, static_cast<int>(left.count()) + 1);
+        if (r < 0 && errno == EINTR) {
+            interrupted = true;
+            return got;
+        }
+        if (r <= 0) continue;
+        char buf[1024];
+        const ssize_t n = read(fd_, buf, sizeof buf);
+        if (n > 0) {
+            got.append(buf, static_cast<std::size_t>(n));
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            // The other end hung up: nothing more will come before the deadline.
+            return got;
+        }
+    }
+}

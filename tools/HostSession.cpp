@@ -1,0 +1,217 @@
+#include "tools/HostSession.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "hostlink/Codec.h"
+#include "hostlink/ReplyDecoder.h"
+
+int Classify(const std::string& reply) {
+    if (reply.empty()) return ExitNoReply;
+    const DecodedReply d = DecodeReply(reply);
+    if (!d.frame) return ExitGarbled;
+    if (!d.fcsOk) return ExitBadFcs;
+    if (d.busy) return ExitBusy;
+    return d.complete ? ExitGood : ExitGarbled;
+}
+
+namespace {
+
+constexpr std::uint8_t StartCommand = 0x8A;
+
+std::string Describe(const std::string& reply) {
+    const DecodedReply d = DecodeReply(reply);
+    if (!d.frame) return "not a HostLink frame";
+    char head[96];
+    const auto name = CommandName(d.command);
+    std::snprintf(head, sizeof head, "unit %02X %s (0x%02X)", d.unit,
+                  name.empty() ? "?" : std::string(name).c_str(), d.command);
+    std::string s = head;
+    if (!d.fcsOk) {
+        char fcs[64];
+        std::snprintf(fcs, sizeof fcs, ": BAD FCS, expected %02X, received %02X", d.expectedFcs,
+                      d.receivedFcs);
+        return s + fcs;
+    }
+    s += ": " + FormatFields(d.fields);
+    if (!d.complete) s += " (data too short)";
+    return s;
+}
+
+std::string Clock() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%03ld", local.tm_hour, local.tm_min,
+                  local.tm_sec, ts.tv_nsec / 1000000);
+    return buf;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const auto k = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(k, v.size() - 1)];
+}
+
+}  // namespace
+
+HostSession::Exchange HostSession::Transact(const std::string& frame, bool replyExpected) {
+    Exchange e;
+    const auto start = std::chrono::steady_clock::now();
+    if (!port_.Send(frame)) {
+        e.status = ExitDevice;
+        return e;
+    }
+    e.reply = port_.Receive(options_.timeout, e.interrupted);
+    e.ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    e.status = Classify(e.reply);
+    if (!replyExpected && e.status == ExitNoReply) e.status = ExitGood;
+    return e;
+}
+
+int HostSession::Single(const std::string& frame, bool replyExpected) {
+    std::printf("-> %s\n", Escape(frame).c_str());
+    const Exchange e = Transact(frame, replyExpected);
+    if (e.status == ExitDevice) {
+        std::fprintf(stderr, "sondrix-host: the device does not take data\n");
+        return ExitDevice;
+    }
+    if (e.reply.empty()) {
+        std::printf(replyExpected ? "<- no reply within %lld ms\n"
+                                  : "<- no reply within %lld ms (none expected)\n",
+                    static_cast<long long>(options_.timeout.count()));
+        return e.status;
+    }
+    std::printf("<- %s  (%.1f ms)\n   %s\n", Escape(e.reply).c_str(), e.ms,
+                Describe(e.reply).c_str());
+    return e.status;
+}
+
+int HostSession::Run(const std::vector<std::string>& words, std::string& usageError) {
+    const std::string& verb = words[0];
+    if (verb == "raw" || verb == "frame") {
+        if (words.size() != 2) {
+            usageError = verb + " takes one text";
+            return ExitUsage;
+        }
+        std::string frame = Unescape(words[1]);
+        if (verb == "frame") FinishReply(frame);
+        return Single(frame, true);
+    }
+    if (verb == "poll") return Poll(words, usageError);
+
+    const auto command = ParseCommand(verb);
+    if (!command) {
+        usageError = "unknown command: " + verb;
+        return ExitUsage;
+    }
+    if (words.size() < 2) {
+        usageError = "a unit is needed";
+        return ExitUsage;
+    }
+    const auto unit = ParseNumber(words[1], 0, 255);
+    if (!unit) {
+        usageError = "not a unit 0..255: " + words[1];
+        return ExitUsage;
+    }
+    const BuiltRequest built =
+        BuildRequest(*command, static_cast<std::uint8_t>(*unit), {words.begin() + 2, words.end()});
+    if (!built.request) {
+        usageError = std::string(CommandName(*command)) + ": " + built.error;
+        return ExitUsage;
+    }
+    return Single(EncodeRequest(*built.request), *command != StartCommand);
+}
+
+int HostSession::Poll(const std::vector<std::string>& words, std::string& usageError) {
+    long every = 1000;
+    long count = -1;
+    std::size_t i = 1;
+    for (; i + 1 < words.size() && words[i].starts_with("--"); i += 2) {
+        const auto v = ParseNumber(words[i + 1], 1, 86400000);
+        if (!v || (words[i] != "--every" && words[i] != "--count")) {
+            usageError = "poll takes --every MS and --count N";
+            return ExitUsage;
+        }
+        (words[i] == "--every" ? every : count) = *v;
+    }
+    if (words.size() != i + 2) {
+        usageError = "poll needs UNITS and COMMANDS";
+        return ExitUsage;
+    }
+    const auto units = ParseUnits(words[i]);
+    if (!units) {
+        usageError = "not a unit list: " + words[i];
+        return ExitUsage;
+    }
+    // Each command may carry its parameter after a colon: thermometer:3, param:0x91.
+    std::vector<std::string> frames;
+    for (std::uint8_t unit : *units) {
+        std::size_t start = 0;
+        const std::string& list = words[i + 1];
+        while (start <= list.size()) {
+            const std::size_t comma = std::min(list.find(',', start), list.size());
+            const std::string item = list.substr(start, comma - start);
+            const std::size_t colon = item.find(':');
+            const auto command = ParseCommand(item.substr(0, colon));
+            std::vector<std::string> args;
+            if (colon != std::string::npos) args.push_back(item.substr(colon + 1));
+            const BuiltRequest b =
+                command ? BuildRequest(*command, unit, args) : BuiltRequest{{}, "unknown command"};
+            if (!b.request || *command == 0x83 || *command == StartCommand) {
+                usageError = "poll repeats reads only: " + item +
+                             (b.error.empty() ? "" : " (" + b.error + ")");
+                return ExitUsage;
+            }
+            frames.push_back(EncodeRequest(*b.request));
+            start = comma + 1;
+        }
+    }
+
+    int counts[5] = {};  // by exit status 0..4
+    std::vector<double> latencies;
+    long sent = 0;
+    for (long cycle = 0; (count < 0 || cycle < count) && !Stopped(); ++cycle) {
+        const auto cycleStart = std::chrono::steady_clock::now();
+        for (const std::string& frame : frames) {
+            if (Stopped()) break;
+            const Exchange e = Transact(frame, true);
+            if (e.interrupted) break;
+            if (e.status == ExitDevice) {
+                std::fprintf(stderr, "sondrix-host: the device does not take data\n");
+                return ExitDevice;
+            }
+            ++sent;
+            ++counts[e.status];
+            if (!e.reply.empty()) latencies.push_back(e.ms);
+            std::printf("%s %s  %.1f ms\n", Clock().c_str(),
+                        e.reply.empty() ? ("no reply to " + Escape(frame)).c_str()
+                                        : Describe(e.reply).c_str(),
+                        e.ms);
+            std::fflush(stdout);
+        }
+        // Sleep out the rest of the period; Ctrl+C ends the wait at once.
+        const auto next = cycleStart + std::chrono::milliseconds(every);
+        const auto left = next - std::chrono::steady_clock::now();
+        if (!Stopped() && left.count() > 0) {
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            timespec pause{static_cast<time_t>(ns / 1000000000),
+                           static_cast<long>(ns % 1000000000)};
+            nanosleep(&pause, nullptr);
+        }
+    }
+    std::printf(
+        "requests %ld, good %d, busy %d, no reply %d, bad FCS %d, garbled %d; "
+        "latency ms min %.1f p50 %.1f p99 %.1f max %.1f\n",
+        sent, counts[ExitGood], counts[ExitBusy], counts[ExitNoReply], counts[ExitBadFcs],
+        counts[ExitGarbled],
+        latencies.empty() ? 0 : *std::min_element(latencies.begin(), latencies.end()),
+        Percentile(latencies, 0.5), Percentile(latencies, 0.99),
+        latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end()));
+    return counts[ExitGood] == sent ? ExitGood : ExitNoReply;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "tools/HostPort.h"
+#include "tools/HostRequest.h"
+
+enum ExitStatus {
+    ExitGood = 0,
+    ExitBusy = 1,
+    ExitNoReply = 2,
+    ExitBadFcs = 3,
+    ExitGarbled = 4,
+    ExitUsage = 64,
+    ExitDevice = 69,
+};
+
+struct SessionOptions {
+    std::chrono::milliseconds timeout{1000};
+    const volatile std::sig_atomic_t* stop = nullptr;  // set by Ctrl+C
+};
+
+// One conversation with a device: single requests, or a poll loop with a summary.
+class HostSession {
+public:
+    explicit HostSession(SessionOptions options) : options_(options) {}
+
+    std::string Open(const std::string& path) { return port_.Open(path); }
+
+    // Runs the words after the device; sets usageError when they make no sense.
+    int Run(const std::vector<std::string>& words, std::string& usageError);
+
+private:
+    struct Exchange {
+        int status = ExitNoReply;
+        double ms = 0;
+        std::string reply;
+        bool interrupted = false;
+    };
+
+    Exchange Transact(const std::string& frame, bool replyExpected);
+    int Single(const std::string& frame, bool replyExpected);
+    int Poll(const std::vector<std::string>& words, std::string& usageError);
+    bool Stopped() const { return options_.stop && *options_.stop; }
+
+    SessionOptions options_;
+    HostPort port_;
+};
+
+// The exit status that a received text stands for.
+int Classify(const std::string& reply);
