@@ -7,7 +7,8 @@
 std::uint8_t ComputeFcs(std::string_view text, int count) {
     std::uint8_t fcs = 0;
     const std::size_t n = count > 0 ? std::min<std::size_t>(count, text.size()) : 0;
-    for (std::size_t i = 0; i < n; ++i) fcs ^= static_cast<std::uint8_t>(text[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        fcs ^= static_cast<std::uint8_t>(text[i]);
     return fcs;
 }
 

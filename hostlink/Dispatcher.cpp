@@ -126,25 +126,46 @@ bool Dispatcher::RunResponder(const HostLinkRequest& request, bool& known) {
     const ResponderInput in{state_, request.unit, param, valueDigits};
 
     switch (command) {
-        case Version: return tank && RespondVersion(work_, in);
-        case Copyright: return tank && RespondCopyright(work_, in);
-        case Parameter: return tank && RespondParameter(work_, in);
-        case ProductLevel: return tank && RespondProductLevel(work_, in);
-        case WaterLevel: return tank && RespondWaterLevel(work_, in);
-        case AverageTemperature: return tank && RespondAverageTemperature(work_, in);
-        case Thermometer: return tank && RespondThermometer(work_, in);
-        case AverageDensity: return tank && RespondAverageDensity(work_, in);
-        case ReducedDensity: return tank && RespondReducedDensity(work_, in);
-        case Densitometer: return tank && RespondDensitometer(work_, in);
-        case SensorConfiguration: return tank && RespondSensorConfiguration(work_, in);
-        case Layer: return tank && RespondLayer(work_, in);
-        case DensitometerTemperature: return tank && RespondDensitometerTemperature(work_, in);
-        case Volume: return tank && RespondVolume(work_, in);
-        case Mass: return tank && RespondMass(work_, in);
-        case Write: return tank && RespondWrite(work_, in);
-        case Status: BuildStatusReply(work_, request.unit); return true;
-        case Measure: return false;
-        default: known = false; return false;
+        case Version:
+            return tank && RespondVersion(work_, in);
+        case Copyright:
+            return tank && RespondCopyright(work_, in);
+        case Parameter:
+            return tank && RespondParameter(work_, in);
+        case ProductLevel:
+            return tank && RespondProductLevel(work_, in);
+        case WaterLevel:
+            return tank && RespondWaterLevel(work_, in);
+        case AverageTemperature:
+            return tank && RespondAverageTemperature(work_, in);
+        case Thermometer:
+            return tank && RespondThermometer(work_, in);
+        case AverageDensity:
+            return tank && RespondAverageDensity(work_, in);
+        case ReducedDensity:
+            return tank && RespondReducedDensity(work_, in);
+        case Densitometer:
+            return tank && RespondDensitometer(work_, in);
+        case SensorConfiguration:
+            return tank && RespondSensorConfiguration(work_, in);
+        case Layer:
+            return tank && RespondLayer(work_, in);
+        case DensitometerTemperature:
+            return tank && RespondDensitometerTemperature(work_, in);
+        case Volume:
+            return tank && RespondVolume(work_, in);
+        case Mass:
+            return tank && RespondMass(work_, in);
+        case Write:
+            return tank && RespondWrite(work_, in);
+        case Status:
+            BuildStatusReply(work_, request.unit);
+            return true;
+        case Measure:
+            return false;
+        default:
+            known = false;
+            return false;
     }
 }
 
@@ -171,7 +192,9 @@ void Dispatcher::Timer1Timer() {
     if (sinks_.FinishMeasurement) sinks_.FinishMeasurement();
 }
 
-void Dispatcher::Timer2Timer() { StartMeasurement(); }
+void Dispatcher::Timer2Timer() {
+    StartMeasurement();
+}
 
 void Dispatcher::Timer3Timer() {
     timer3_.SetEnabled(false);

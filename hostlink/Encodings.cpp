@@ -60,9 +60,11 @@ void HexLongTenths(std::string& out, float x) {
 }
 
 void HexId(std::string& out, const SensorId& id) {
-    for (std::uint8_t b : id) HexByte(out, b);
+    for (std::uint8_t b : id)
+        HexByte(out, b);
 }
 
 void HexText(std::string& out, std::string_view text) {
-    for (char c : text) HexByte(out, static_cast<unsigned char>(c));
+    for (char c : text)
+        HexByte(out, static_cast<unsigned char>(c));
 }

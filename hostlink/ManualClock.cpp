@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
-ManualTimer::ManualTimer(ManualClock& clock, int intervalMs) : clock_(clock), interval_(intervalMs) {
+ManualTimer::ManualTimer(ManualClock& clock, int intervalMs)
+    : clock_(clock), interval_(intervalMs) {
     clock_.timers_.push_back(this);
 }
 
-ManualTimer::~ManualTimer() { std::erase(clock_.timers_, this); }
+ManualTimer::~ManualTimer() {
+    std::erase(clock_.timers_, this);
+}
 
 void ManualTimer::Restart() {
     // A zero interval would fire forever within one instant; a real timer waits at least a tick.

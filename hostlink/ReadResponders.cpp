@@ -10,8 +10,12 @@ namespace {
 // Texts longer than a length field can count are cut, so the count stays true.
 constexpr std::size_t MaxTextReply = 255;
 
-const STankParams& MeasuredTank(const ResponderInput& in) { return in.state.Measured[in.unit]; }
-const STankParams& LiveTank(const ResponderInput& in) { return in.state.Tanks[in.unit]; }
+const STankParams& MeasuredTank(const ResponderInput& in) {
+    return in.state.Measured[in.unit];
+}
+const STankParams& LiveTank(const ResponderInput& in) {
+    return in.state.Tanks[in.unit];
+}
 
 bool TextReply(std::string& reply, const ResponderInput& in, std::uint8_t command,
                std::string_view text) {
@@ -40,7 +44,9 @@ bool LongTenthsReply(std::string& reply, const ResponderInput& in, std::uint8_t 
     return true;
 }
 
-int Clamp(std::int32_t count, int most) { return std::clamp<int>(count, 0, most); }
+int Clamp(std::int32_t count, int most) {
+    return std::clamp<int>(count, 0, most);
+}
 
 }  // namespace
 
@@ -78,14 +84,22 @@ bool RespondParameter(std::string& reply, const ResponderInput& in) {
         HexByte(reply, n);
         HexId(reply, v);
     };
-    if (n >= 0x01 && n <= 0x08) word(t.HT[n - 0x01]);
-    else if (n >= 0x09 && n <= 0x0B) word(t.HP[n - 0x09]);
-    else if (n >= 0x0D && n <= 0x0F) word(t.Padd[n - 0x0D]);
-    else if (n >= 0x81 && n <= 0x88) id(t.IDT[n - 0x81]);
-    else if (n >= 0x89 && n <= 0x8B) id(t.IDP[n - 0x89]);
-    else if (n == 0x90) word(t.Hadd);
-    else if (n == 0x91) word(ScaledSensorHeight(t.Hsens));
-    else return false;
+    if (n >= 0x01 && n <= 0x08)
+        word(t.HT[n - 0x01]);
+    else if (n >= 0x09 && n <= 0x0B)
+        word(t.HP[n - 0x09]);
+    else if (n >= 0x0D && n <= 0x0F)
+        word(t.Padd[n - 0x0D]);
+    else if (n >= 0x81 && n <= 0x88)
+        id(t.IDT[n - 0x81]);
+    else if (n >= 0x89 && n <= 0x8B)
+        id(t.IDP[n - 0x89]);
+    else if (n == 0x90)
+        word(t.Hadd);
+    else if (n == 0x91)
+        word(ScaledSensorHeight(t.Hsens));
+    else
+        return false;
     FinishReply(reply);
     return true;
 }
@@ -160,8 +174,10 @@ bool RespondSensorConfiguration(std::string& reply, const ResponderInput& in) {
     HexWord(reply, t.Hadd);
     HexByte(reply, static_cast<std::uint32_t>(numDT));
     HexByte(reply, static_cast<std::uint32_t>(numDP));
-    for (int k = 0; k < numDT; ++k) HexWord(reply, t.HT[k]);
-    for (int k = 0; k < numDP; ++k) HexWord(reply, t.HP[k]);
+    for (int k = 0; k < numDT; ++k)
+        HexWord(reply, t.HT[k]);
+    for (int k = 0; k < numDP; ++k)
+        HexWord(reply, t.HP[k]);
     FinishReply(reply);
     return true;
 }

@@ -7,25 +7,44 @@
 
 std::string_view CommandName(std::uint8_t command) {
     switch (command) {
-        case 0x01: return "version";
-        case 0x02: return "copyright";
-        case 0x03: return "param";
-        case 0x04: return "level";
-        case 0x05: return "water";
-        case 0x06: return "temperature";
-        case 0x07: return "thermometer";
-        case 0x08: return "density";
-        case 0x09: return "reduced-density";
-        case 0x0A: return "densitometer";
-        case 0x0C: return "status";
-        case 0x0D: return "sensors";
-        case 0x0E: return "layer";
-        case 0x0F: return "densitometer-temperature";
-        case 0x10: return "volume";
-        case 0x11: return "mass";
-        case 0x83: return "write";
-        case 0x8A: return "start";
-        default: return "";
+        case 0x01:
+            return "version";
+        case 0x02:
+            return "copyright";
+        case 0x03:
+            return "param";
+        case 0x04:
+            return "level";
+        case 0x05:
+            return "water";
+        case 0x06:
+            return "temperature";
+        case 0x07:
+            return "thermometer";
+        case 0x08:
+            return "density";
+        case 0x09:
+            return "reduced-density";
+        case 0x0A:
+            return "densitometer";
+        case 0x0C:
+            return "status";
+        case 0x0D:
+            return "sensors";
+        case 0x0E:
+            return "layer";
+        case 0x0F:
+            return "densitometer-temperature";
+        case 0x10:
+            return "volume";
+        case 0x11:
+            return "mass";
+        case 0x83:
+            return "write";
+        case 0x8A:
+            return "start";
+        default:
+            return "";
     }
 }
 
@@ -92,22 +111,29 @@ std::string LongTenths(ByteReader& r) {
 
 std::string Id(ByteReader& r) {
     std::string s;
-    for (int k = 0; k < 8; ++k) s += Hex(r.Byte(), 2).substr(2);
+    for (int k = 0; k < 8; ++k)
+        s += Hex(r.Byte(), 2).substr(2);
     return s;
 }
 
 void DecodeParameter(ByteReader& r, std::vector<DecodedField>& f) {
     const std::uint32_t n = r.Byte();
     f.push_back({"parameter", Hex(n, 2), ""});
-    if (n >= 0x01 && n <= 0x08) f.push_back({"HT" + std::to_string(n), std::to_string(r.Word()), "mm"});
-    else if (n >= 0x09 && n <= 0x0B) f.push_back({"HP" + std::to_string(n - 8), std::to_string(r.Word()), "mm"});
+    if (n >= 0x01 && n <= 0x08)
+        f.push_back({"HT" + std::to_string(n), std::to_string(r.Word()), "mm"});
+    else if (n >= 0x09 && n <= 0x0B)
+        f.push_back({"HP" + std::to_string(n - 8), std::to_string(r.Word()), "mm"});
     else if (n >= 0x0D && n <= 0x0F) {
         const auto v = static_cast<std::int16_t>(r.Word());
         f.push_back({"Padd" + std::to_string(n - 12), Fixed(v / 10.0, 1), "kg/m3"});
-    } else if (n >= 0x81 && n <= 0x88) f.push_back({"IDT" + std::to_string(n - 0x80), Id(r), ""});
-    else if (n >= 0x89 && n <= 0x8B) f.push_back({"IDP" + std::to_string(n - 0x88), Id(r), ""});
-    else if (n == 0x90) f.push_back({"Hadd", Fixed(r.Word() / 10.0, 1), "mm"});
-    else if (n == 0x91) f.push_back({"Hsens-scaled", std::to_string(r.Word()), ""});
+    } else if (n >= 0x81 && n <= 0x88)
+        f.push_back({"IDT" + std::to_string(n - 0x80), Id(r), ""});
+    else if (n >= 0x89 && n <= 0x8B)
+        f.push_back({"IDP" + std::to_string(n - 0x88), Id(r), ""});
+    else if (n == 0x90)
+        f.push_back({"Hadd", Fixed(r.Word() / 10.0, 1), "mm"});
+    else if (n == 0x91)
+        f.push_back({"Hsens-scaled", std::to_string(r.Word()), ""});
 }
 
 void DecodeIndexed(ByteReader& r, std::vector<DecodedField>& f, const char* what,
@@ -120,8 +146,10 @@ void DecodeIndexed(ByteReader& r, std::vector<DecodedField>& f, const char* what
         f.push_back({"fitted", "no", ""});
         return;
     }
-    if (density) f.push_back({"density", Tenths(r), "kg/m3"});
-    else f.push_back({"temperature", SignedTenths(r), "degC"});
+    if (density)
+        f.push_back({"density", Tenths(r), "kg/m3"});
+    else
+        f.push_back({"temperature", SignedTenths(r), "degC"});
     r.Byte();
 }
 
@@ -132,24 +160,37 @@ void DecodeData(std::uint8_t command, std::string_view data, DecodedReply& d) {
         case 0x01:
         case 0x02: {
             std::string text;
-            for (std::size_t k = 0; k < data.size() / 2; ++k) text += static_cast<char>(r.Byte());
+            for (std::size_t k = 0; k < data.size() / 2; ++k)
+                text += static_cast<char>(r.Byte());
             f.push_back({command == 0x01 ? "version" : "copyright", "\"" + text + "\"", ""});
             break;
         }
-        case 0x03: DecodeParameter(r, f); break;
-        case 0x04: f.push_back({"level", Tenths(r), "mm"}); r.Byte(); break;
-        case 0x05: f.push_back({"water+stand", Tenths(r), "mm"}); r.Byte(); break;
+        case 0x03:
+            DecodeParameter(r, f);
+            break;
+        case 0x04:
+            f.push_back({"level", Tenths(r), "mm"});
+            r.Byte();
+            break;
+        case 0x05:
+            f.push_back({"water+stand", Tenths(r), "mm"});
+            r.Byte();
+            break;
         case 0x06:
             f.push_back({"temperature", SignedTenths(r), "degC"});
             f.push_back({"thermometers", std::to_string(r.Byte()), ""});
             break;
-        case 0x07: DecodeIndexed(r, f, "thermometer", 0x00000090, false); break;
+        case 0x07:
+            DecodeIndexed(r, f, "thermometer", 0x00000090, false);
+            break;
         case 0x08:
         case 0x09:
             f.push_back({command == 0x08 ? "density" : "reduced-density", Tenths(r), "kg/m3"});
             f.push_back({"densitometers", std::to_string(r.Byte()), ""});
             break;
-        case 0x0A: DecodeIndexed(r, f, "densitometer", 0x000000B0, true); break;
+        case 0x0A:
+            DecodeIndexed(r, f, "densitometer", 0x000000B0, true);
+            break;
         case 0x0C: {
             const std::uint32_t s = r.Word();
             f.push_back({"state", s == 0x0007 ? "idle" : s == 0x8403 ? "busy" : Hex(s, 4), ""});
@@ -177,10 +218,20 @@ void DecodeData(std::uint8_t command, std::string_view data, DecodedReply& d) {
             f.push_back({"temperature", SignedTenths(r), "degC"});
             r.Byte();
             break;
-        case 0x10: f.push_back({"volume", LongTenths(r), "l"}); r.Byte(); break;
-        case 0x11: f.push_back({"mass", LongTenths(r), "kg"}); r.Byte(); break;
-        case 0x83: f.push_back({"written", Hex(r.Byte(), 2), ""}); r.Byte(); break;
-        default: break;
+        case 0x10:
+            f.push_back({"volume", LongTenths(r), "l"});
+            r.Byte();
+            break;
+        case 0x11:
+            f.push_back({"mass", LongTenths(r), "kg"});
+            r.Byte();
+            break;
+        case 0x83:
+            f.push_back({"written", Hex(r.Byte(), 2), ""});
+            r.Byte();
+            break;
+        default:
+            break;
     }
     d.complete = !r.Short();
 }

@@ -33,13 +33,20 @@ bool RespondWrite(std::string& reply, const ResponderInput& in) {
     const std::uint8_t n = in.param;
     std::uint32_t* word = nullptr;
     SensorId* id = nullptr;
-    if (n >= 0x01 && n <= 0x08) word = &t.HT[n - 0x01];
-    else if (n >= 0x09 && n <= 0x0B) word = &t.HP[n - 0x09];
-    else if (n >= 0x0D && n <= 0x0F) word = &t.Padd[n - 0x0D];
-    else if (n >= 0x81 && n <= 0x88) id = &t.IDT[n - 0x81];
-    else if (n >= 0x89 && n <= 0x8B) id = &t.IDP[n - 0x89];
-    else if (n == 0x90) word = &t.Hadd;
-    else if (n != 0x91) return false;
+    if (n >= 0x01 && n <= 0x08)
+        word = &t.HT[n - 0x01];
+    else if (n >= 0x09 && n <= 0x0B)
+        word = &t.HP[n - 0x09];
+    else if (n >= 0x0D && n <= 0x0F)
+        word = &t.Padd[n - 0x0D];
+    else if (n >= 0x81 && n <= 0x88)
+        id = &t.IDT[n - 0x81];
+    else if (n >= 0x89 && n <= 0x8B)
+        id = &t.IDP[n - 0x89];
+    else if (n == 0x90)
+        word = &t.Hadd;
+    else if (n != 0x91)
+        return false;
 
     // A write whose data end before its value stores nothing and is not acknowledged. The sensor
     // height is not writable, but its request must still carry a well-formed value.
