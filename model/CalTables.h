@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "model/Settings.h"
+
+// The link status text for a table that does not load, followed by the tank index 0..15.
+inline constexpr std::string_view TableLoadFailureText = "Не загружается таблица №";
 
 // Reads every tank's calibration table file (Tanks[i].Table) into Measured[i].CalTable.
 // Returns the text for the link status field: empty when all loaded, otherwise
@@ -11,6 +15,18 @@
 std::string LoadCalTables(SystemState& state);
 
 // Volume in litres at levelMm of tank index 0..15, from Measured. The rows' numbers are read
-// with decimalSeparator, the one the windows use.
+// with decimalSeparator, the one the windows use. A level at or above the top height reads as
+// TopHeightVolume, worked out at each lookup: the top height can depend on Hsens of Measured,
+// which changes with every measurement, and LoadCalTables runs before the first one. Vmax is
+// only a record of that volume, which FinishMeasurement keeps. An index outside 0..15 reads 0.
 double LookupVolume(const SystemState& state, int tank, double levelMm,
                     std::string_view decimalSeparator);
+
+// The table's top height in whole mm: its H entry when that is an integer, otherwise Hsens of
+// Measured.
+std::int64_t TopHeight(const SystemState& state, int tank);
+
+// Volume in litres at the top height; every level at or above it reads as this volume. It comes
+// from the row whose centimetre holds the top height; a top height on the mark of a missing row
+// is where the row below ends (V + 10 x dV). Without either row it is 0.
+double TopHeightVolume(const SystemState& state, int tank, std::string_view decimalSeparator);

@@ -28,10 +28,14 @@ public:
     virtual void ShowMeasurementField(std::string_view text) = 0;
 };
 
-// Formats v with the pattern "#,##0.0": grouped thousands, one rounded decimal.
+// Formats v with the pattern "#,##0.0": grouped thousands, one decimal rounded half away from
+// zero (from the 15 significant digits a double holds reliably), a leading minus for negative
+// values. A value that rounds to zero shows as "0.0", never "-0.0"; NaN shows as "NAN" and the
+// infinities as "INF" and "-INF".
 std::string FormatGrouped(double v, const NumberFormat& format);
 
 // The end of a measurement (Timer1 is already off): snapshot Tanks into Measured, derive
 // Voil, Moil and Preduced, show the current tank's results and empty the measurement field.
-void FinishMeasurement(SystemState& state, const NumberFormat& format,
-                       MeasurementDisplay& display);
+// Vmax is set to the volume at the top height with the snapshot's Hsens. Volumes are read with
+// format.decimal, the separator the windows use. A current tank outside 0..15 shows nothing.
+void FinishMeasurement(SystemState& state, const NumberFormat& format, MeasurementDisplay& display);

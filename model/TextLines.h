@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Plain text files as lists of lines, the way calibration tables are kept.
+//
+// A UTF-8 byte-order mark is dropped and UTF-16 (either byte order, told by its mark) becomes
+// UTF-8; text without a mark is kept byte for byte, as written in the system's 8-bit code page.
+// Lines end at CR LF, LF or CR; a final line needs no line end, and a line end at the very end
+// of the text does not start another, empty line.
+
+// The lines of an encoded text.
+std::vector<std::string> SplitTextLines(std::string_view bytes);
+
+// Reads the file at path (the file system's bytes, used unchanged) into lines. Returns false,
+// leaving lines untouched, when the name is empty or the file cannot be opened or read.
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
+
+// The value of the first line whose name equals name, ignoring the case of ASCII letters. A
+// name is the text before the first "=", blanks included; a line without "=" has none.
+std::optional<std::string_view> FindEntry(const std::vector<std::string>& lines,
+                                          std::string_view name);
