@@ -10,5 +10,5 @@ void LoadConfig(const std::string& path, SystemState& state);
 
 // Writes all settings and all 16 tanks, keeping every line it does not own. The new file
 // replaces the old one whole or not at all. Returns an empty text on success, otherwise a
-// message that names the file and the reason.
+// message for the operator (Russian, UTF-8) that names the file and the reason.
 std::string SaveConfig(const std::string& path, const SystemState& state);

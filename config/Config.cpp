@@ -1,0 +1,158 @@
+#include "config/Config.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "config/FileIo.h"
+#include "config/IniFile.h"
+#include "config/IniValues.h"
+#include "model/TankRules.h"
+
+namespace {
+
+constexpr std::string_view ComSection = "COM CONFIG";
+constexpr std::string_view AppSection = "APP CONFIG";
+constexpr std::int32_t MinConvertTime = 1000;
+constexpr std::int32_t MaxConvertTime = 30000;
+constexpr std::int32_t DefaultAutoCycle = 2000;
+
+std::string TankSection(int index) {
+    return "TANK" + std::to_string(index + 1);
+}
+
+// Calls visit(key, member) for every stored member of a tank, in the order the file holds them.
+template <class Tank, class Visit>
+void VisitTankKeys(Tank& t, Visit&& visit) {
+    visit("Table", t.Table);
+    visit("Version", t.Version);
+    visit("Copyright", t.Copyright);
+    visit("Hoil", t.Hoil);
+    visit("Hh2o", t.Hh2o);
+    visit("T", t.T);
+    for (int j = 0; j < ThermometerCount; ++j) {
+        const std::string n = std::to_string(j);
+        visit("Tn" + n, t.Tn[j]);
+        visit("HT" + n, t.HT[j]);
+        visit("IDT" + n, t.IDT[j]);
+    }
+    visit("P", t.P);
+    for (int k = 0; k < DensitometerCount; ++k)
+        visit("Pn" + std::to_string(k), t.Pn[k]);
+    visit("Hlay1", t.Hlay1);
+    for (int k = 0; k < DensitometerCount; ++k) {
+        const std::string n = std::to_string(k);
+        visit("TPn" + n, t.TPn[k]);
+        visit("HP" + n, t.HP[k]);
+        visit("IDP" + n, t.IDP[k]);
+    }
+    visit("Hadd", t.Hadd);
+    visit("Hsens", t.Hsens);
+    for (int k = 0; k < DensitometerCount; ++k)
+        visit("Padd" + std::to_string(k), t.Padd[k]);
+}
+
+// A text read from the file into a member; a text that is not valid leaves the member as it is
+// (its default).
+void FromText(std::string text, std::string& member) {
+    member = std::move(text);
+}
+void FromText(const std::string& text, std::int32_t& member) {
+    if (const auto v = ParseIniInt(text)) member = *v;
+}
+// An unsigned member keeps a negative number as its two's-complement pattern.
+void FromText(const std::string& text, std::uint32_t& member) {
+    if (const auto v = ParseIniInt(text)) member = static_cast<std::uint32_t>(*v);
+}
+void FromText(const std::string& text, SensorId& member) {
+    member = ParseSensorId(text);
+}
+
+std::string ToText(const std::string& member) {
+    return member;
+}
+std::string ToText(std::int32_t member) {
+    return std::to_string(member);
+}
+// Written back as the signed number it was read from: 4294967291 goes out as -5.
+std::string ToText(std::uint32_t member) {
+    return std::to_string(static_cast<std::int32_t>(member));
+}
+std::string ToText(const SensorId& member) {
+    return FormatSensorId(member);
+}
+
+std::int32_t ReadInt(const IniFile& ini, std::string_view section, std::string_view key,
+                     std::int32_t fallback) {
+    std::int32_t value = fallback;
+    if (const auto text = ini.Get(section, key)) FromText(*text, value);
+    return value;
+}
+
+std::uint8_t Low8(std::int32_t v) {
+    return static_cast<std::uint8_t>(v & 0xFF);
+}
+
+}  // namespace
+
+void LoadConfig(const std::string& path, SystemState& state) {
+    FileReadResult file = ReadWholeFile(path);
+    const IniFile ini(file.status == FileReadResult::Status::Ok ? file.bytes : std::string());
+    file.bytes.clear();
+
+    SComSettings& c = state.ComSettings;
+    const std::int32_t port = ReadInt(ini, ComSection, "ComPort", 1);
+    unsigned portNumber = port > 0 ? Low8(port) : 0;
+    if (portNumber == 0) portNumber = 1;
+    c.ComPort = static_cast<std::uint8_t>(std::min(portNumber, MaxComPort));
+    c.ComBaudRate = ReadInt(ini, ComSection, "ComBaudRate", 9600);
+    c.ComBits = Low8(ReadInt(ini, ComSection, "ComBits", 8));
+    c.ComParity = Low8(ReadInt(ini, ComSection, "ComParity", 0));
+    c.ComStopbits = Low8(ReadInt(ini, ComSection, "ComStopbits", 0));
+
+    SMeasurementSettings& m = state.MeasurementSettings;
+    m.ConvertTime =
+        std::clamp(ReadInt(ini, AppSection, "ConvertTime", 3000), MinConvertTime, MaxConvertTime);
+    m.AutoCycle =
+        std::max(ReadInt(ini, AppSection, "AutoCycle", DefaultAutoCycle), 2 * m.ConvertTime);
+
+    for (int i = 0; i < TankCount; ++i) {
+        // A tank starts from the defaults; the members without a key are not used in Tanks.
+        STankParams tank = DefaultTank();
+        const std::string section = TankSection(i);
+        VisitTankKeys(tank, [&](std::string_view key, auto& member) {
+            if (auto text = ini.Get(section, key)) FromText(std::move(*text), member);
+        });
+        RecountSensors(tank);
+        state.Tanks[i] = std::move(tank);
+    }
+}
+
+std::string SaveConfig(const std::string& path, const SystemState& state) {
+    const auto failure = [&](const std::string& reason) {
+        return "Не удалось сохранить настройки в файл " + path + ": " + reason;
+    };
+    // The lines the program does not own come from the file as it is now.
+    const FileReadResult file = ReadWholeFile(path);
+    if (file.status == FileReadResult::Status::Failed) return failure(file.reason);
+    IniFile ini(file.bytes);
+
+    const SComSettings& c = state.ComSettings;
+    ini.Set(ComSection, "ComPort", ToText(std::int32_t{c.ComPort}));
+    ini.Set(ComSection, "ComBaudRate", ToText(c.ComBaudRate));
+    ini.Set(ComSection, "ComBits", ToText(std::int32_t{c.ComBits}));
+    ini.Set(ComSection, "ComParity", ToText(std::int32_t{c.ComParity}));
+    ini.Set(ComSection, "ComStopbits", ToText(std::int32_t{c.ComStopbits}));
+    ini.Set(AppSection, "ConvertTime", ToText(state.MeasurementSettings.ConvertTime));
+    ini.Set(AppSection, "AutoCycle", ToText(state.MeasurementSettings.AutoCycle));
+
+    for (int i = 0; i < TankCount; ++i) {
+        const std::string section = TankSection(i);
+        VisitTankKeys(state.Tanks[i], [&](std::string_view key, const auto& member) {
+            ini.Set(section, key, ToText(member));
+        });
+    }
+
+    const std::string reason = ReplaceFileAtomically(path, ini.Text());
+    return reason.empty() ? std::string() : failure(reason);
+}
