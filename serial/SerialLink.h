@@ -1,11 +1,18 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "serial/LinkStatus.h"
+#include "serial/LinkStep.h"
 #include "serial/MainThread.h"
+
+class PortSession;
 
 // What the link calls, always on the main thread.
 struct SerialLinkHooks {
@@ -23,7 +30,7 @@ std::string ComDevicePath(const std::string& programDir, unsigned port);
 std::vector<unsigned> ProbeComPorts(const std::string& programDir);
 
 // The serial link: one port at a time, a reader and a writer thread. All members are called on
-// the main thread only.
+// the main thread only, and all links of a program share that one main thread.
 class SerialLink {
 public:
     SerialLink(std::string programDir, MainThreadRunner& mainThread, SerialLinkHooks hooks);
@@ -36,4 +43,20 @@ public:
     // Hands a reply (at most 999 bytes) to the writer and returns at once.
     void ComWrite(std::string_view reply);
     bool IsOpen() const;
+
+private:
+    friend void RunLinkStep(std::uint64_t token, LinkStep step, bool writeSucceeded);
+
+    bool Serves(std::uint64_t token) const;
+    void DeliverRequest(std::uint64_t token);
+    void ShowWriteResult(std::uint64_t token, bool WriteSucceeded);
+    void ShowStatus(std::string_view text);
+
+    std::string programDir_;
+    MainThreadRunner& mainThread_;
+    SerialLinkHooks hooks_;
+    // Reused for every batch and every reply: nothing on the reply path allocates.
+    std::array<char, LinkBufferSize> ReceiveBuffer{};
+    std::array<char, LinkBufferSize> TransmitBuffer{};
+    std::unique_ptr<PortSession> session_;
 };
