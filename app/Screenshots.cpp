@@ -1,0 +1,76 @@
+// Saves a PNG of each window, filled with a sample tank, into the folder given as the only
+// argument (default: the current folder). Run it with QT_QPA_PLATFORM=offscreen.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include "model/Settings.h"
+#include "ui/TFSystem.h"
+#include "ui/TFTank.h"
+#include "ui/TForm1.h"
+#include "ui/TfAbout.h"
+
+namespace {
+
+void WriteText(const QString& path, const QString& text) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
+}
+
+// A tank of 3000.0 mm with product, bottom water and a calibration table, so that every field of
+// the main window shows something.
+void WriteSampleProgramFolder(const QDir& folder) {
+    folder.mkdir(QStringLiteral("ports"));
+    const QString decimal = QLocale::system().decimalPoint();
+    QString table = QStringLiteral("H=3000\n");
+    for (int row = 0; row <= 300; ++row) {
+        table += QStringLiteral("%1=%2 %3\n")
+                     .arg(row)
+                     .arg(QString::number(row * 0.0825, 'f', 4).replace('.', decimal))
+                     .arg(QStringLiteral("0.00825").replace('.', decimal));
+    }
+    WriteText(folder.filePath(QStringLiteral("tank1.txt")), table);
+    WriteText(folder.filePath(QStringLiteral("Sondrix.ini")),
+              QStringLiteral("[TANK1]\nTable=tank1.txt\nHsens=30000\nHoil=15035\nHh2o=500\n"
+                             "T=152\nP=8500\nHlay1=6000\nHadd=1500\n"));
+}
+
+bool Save(QWidget& window, const QDir& out, const QString& name) {
+    window.show();
+    QCoreApplication::processEvents();
+    const QString path = out.filePath(name);
+    const bool saved = window.grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    window.hide();
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QDir out(
+        QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath()).absolutePath());
+    QTemporaryDir programDir;
+    if (!programDir.isValid()) return 1;
+    WriteSampleProgramFolder(QDir(programDir.path()));
+    // The table file is named relative to the current folder, as an operator may name it.
+    QDir::setCurrent(programDir.path());
+
+    SystemState state;
+    TForm1 form(state, programDir.path());
+    form.HostDispatcher().Timer1Timer();  // the first measurement, ended at once
+    TFSystem system(state, &form);
+    TFTank tank(state, form.MeasurementTimer(), &form);
+    TfAbout about(&form);
+
+    bool saved = Save(form, out, QStringLiteral("main-window.png"));
+    saved = Save(tank, out, QStringLiteral("sensor-parameters.png")) && saved;
+    saved = Save(system, out, QStringLiteral("measurement-parameters.png")) && saved;
+    saved = Save(about, out, QStringLiteral("about.png")) && saved;
+    return saved ? 0 : 1;
+}

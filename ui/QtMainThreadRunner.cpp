@@ -1,0 +1,14 @@
+#include "ui/QtMainThreadRunner.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+QtMainThreadRunner::QtMainThreadRunner() {
+    // Queued calls run in the thread of their context object: the main thread, whoever
+    // creates the runner.
+    if (QCoreApplication::instance()) context_.moveToThread(QCoreApplication::instance()->thread());
+}
+
+void QtMainThreadRunner::Post(std::function<void()> step) {
+    QMetaObject::invokeMethod(&context_, std::move(step), Qt::QueuedConnection);
+}

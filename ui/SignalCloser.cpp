@@ -1,0 +1,64 @@
+#include "ui/SignalCloser.h"
+
+#include <QSocketNotifier>
+
+#include <sys/socket.h>
+#include <unistd.h>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+constexpr std::array<int, 3> ClosingSignals = {SIGTERM, SIGINT, SIGHUP};
+
+// Read by the handler, hence atomic; -1 while no closer exists.
+std::atomic<int> writeEnd{-1};
+
+void OnSignal(int) {
+    const int savedErrno = errno;
+    const int fd = writeEnd.load();
+    if (fd >= 0) {
+        const char byte = 1;
+        // A full socket already holds a wake-up, so a byte that does not fit is not missed.
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    }
+    errno = savedErrno;
+}
+
+}  // namespace
+
+SignalCloser::SignalCloser(std::function<void()> onSignal) : onSignal_(std::move(onSignal)) {
+    std::array<int, 2> fds{};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds.data()) != 0) {
+        return;
+    }
+    readEnd_ = fds[0];
+    writeEnd.store(fds[1]);
+    notifier_ = new QSocketNotifier(readEnd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { Drain(); });
+
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : ClosingSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
+SignalCloser::~SignalCloser() {
+    if (!notifier_) return;
+    for (int signal : ClosingSignals)
+        std::signal(signal, SIG_DFL);
+    ::close(writeEnd.exchange(-1));
+    delete notifier_;
+    ::close(readEnd_);
+}
+
+void SignalCloser::Drain() {
+    char buffer[64];
+    while (::read(readEnd_, buffer, sizeof buffer) > 0) {
+    }
+    if (onSignal_) onSignal_();
+}

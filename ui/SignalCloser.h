@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QSocketNotifier;
+
+// Turns SIGTERM, SIGINT and SIGHUP into a call on the main thread, so that a logout or a kill
+// closes the program the way its close button does and the settings are saved. The handler only
+// writes one byte into a socket pair; all work happens when the main loop reads it. One closer
+// exists at a time.
+class SignalCloser : public QObject {
+public:
+    explicit SignalCloser(std::function<void()> onSignal);
+    ~SignalCloser() override;
+    SignalCloser(const SignalCloser&) = delete;
+    SignalCloser& operator=(const SignalCloser&) = delete;
+
+    // Whether the signals are being caught (the socket pair could be made).
+    bool Active() const { return notifier_ != nullptr; }
+
+private:
+    void Drain();
+
+    std::function<void()> onSignal_;
+    int readEnd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+};

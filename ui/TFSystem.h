@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+#include "model/Settings.h"
+
+namespace Ui {
+class TFSystem;
+}
+class QLineEdit;
+
+// The measurement parameters window: the measurement duration and the polling period. A value
+// is adopted only with Enter; what the window changes is saved later, with the rest.
+class TFSystem : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFSystem(SystemState& state, QWidget* parent = nullptr);
+    ~TFSystem() override;
+
+    void RefreshMeasurementWindow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Edit1KeyDown(QLineEdit* edit);
+
+    SystemState& state_;
+    std::unique_ptr<Ui::TFSystem> ui_;
+};

@@ -1,0 +1,176 @@
+#include "ui/TFTank.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+
+#include "config/Config.h"
+#include "model/TankRules.h"
+#include "ui/Messages.h"
+#include "ui/SensorFields.h"
+#include "ui_TFTank.h"
+
+namespace {
+
+bool RunModal(QFileDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// The table file is kept as the file system's bytes, so that any name the system allows loads.
+QString PathOnScreen(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+TFTank::TFTank(SystemState& state, Timer& timer1, QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      timer1_(timer1),
+      ui_(std::make_unique<Ui::TFTank>()),
+      runDialog_(RunModal) {
+    ui_->setupUi(this);
+    setFixedSize(size());
+    // The first showing starts where the tab order does.
+    ui_->EditVersion->setFocus();
+    for (QAbstractButton* button : ui_->TankButtons->buttons()) {
+        connect(button, &QAbstractButton::clicked, this, [this] { SpeedButton16Click(); });
+    }
+    for (QLineEdit* edit : ui_->Panel2->findChildren<QLineEdit*>())
+        edit->installEventFilter(this);
+    connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(ui_->Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+TFTank::~TFTank() = default;
+
+int TFTank::SelectedTank() const {
+    const QAbstractButton* pressed = ui_->TankButtons->checkedButton();
+    return pressed ? pressed->property("Tag").toInt() : 0;
+}
+
+QLineEdit* TFTank::FindEditByTag(int tag) const {
+    for (QLineEdit* edit : ui_->Panel2->findChildren<QLineEdit*>()) {
+        const QVariant own = edit->property("Tag");
+        if (own.isValid() && own.toInt() == tag) return edit;
+    }
+    return nullptr;
+}
+
+void TFTank::ShowSensorParameters() {
+    // Read from the record every time: a host write while the window is open shows here.
+    const STankParams& tank = state_.Tanks[SelectedTank()];
+    for (int tag : SensorFieldTags()) {
+        if (QLineEdit* edit = FindEditByTag(tag)) {
+            const QSignalBlocker quiet(edit);
+            edit->setText(SensorFieldText(tank, tag));
+        }
+    }
+    ui_->StaticText13->setText(PathOnScreen(tank.Table));
+}
+
+void TFTank::LimitSensorParameters() {
+    LimitSensorFields(state_.Tanks[SelectedTank()]);
+}
+
+SensorId TFTank::ParseSensorId(const QString& text) {
+    return ParseTypedSensorId(text);
+}
+
+void TFTank::showEvent(QShowEvent* event) {
+    ShowSensorParameters();
+    QDialog::showEvent(event);
+}
+
+void TFTank::closeEvent(QCloseEvent* event) {
+    if (isVisible()) FormClose();
+    QDialog::closeEvent(event);
+}
+
+void TFTank::keyPressEvent(QKeyEvent* event) {
+    // The window has no Cancel: only its close button ends it, so that every close saves.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TFTank::eventFilter(QObject* watched, QEvent* event) {
+    if (IsSensorEdit(watched)) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                // Consumed here, so that Enter never reaches the dialog's default button.
+                Edit3KeyDown(static_cast<QLineEdit*>(watched));
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            // Only a move to another control leaves the edit; a context menu or another
+            // window being activated keeps what was typed.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+                Edit3Exit();
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFTank::IsSensorEdit(QObject* object) const {
+    return qobject_cast<QLineEdit*>(object) && object->parent() == ui_->Panel2;
+}
+
+void TFTank::SpeedButton16Click() {
+    ShowSensorParameters();
+}
+
+void TFTank::Edit3Exit() {
+    LimitSensorParameters();
+    ShowSensorParameters();
+}
+
+void TFTank::Edit3KeyDown(QLineEdit* edit) {
+    const int tag = edit->property("Tag").toInt();
+    if (StoreSensorField(state_.Tanks[SelectedTank()], tag, edit->text())) focusNextChild();
+    LimitSensorParameters();
+    ShowSensorParameters();
+}
+
+void TFTank::Button1Click() {
+    const int selected = SelectedTank();
+    for (int t = 0; t < TankCount; ++t) {
+        if (t != selected) CopySensorParameters(state_.Tanks[selected], state_.Tanks[t]);
+    }
+}
+
+void TFTank::Button2Click() {
+    if (!OpenDialog1) {
+        OpenDialog1 = new QFileDialog(this);
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+        // The file is not examined here; the main window loads the tables after the close.
+        OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    }
+    OpenDialog1->selectFile(PathOnScreen(state_.Tanks[SelectedTank()].Table));
+    if (runDialog_(*OpenDialog1)) {
+        const QStringList chosen = OpenDialog1->selectedFiles();
+        if (!chosen.isEmpty()) state_.Tanks[SelectedTank()].Table = PathBytes(chosen.first());
+    }
+    ShowSensorParameters();
+}
+
+void TFTank::FormClose() {
+    for (STankParams& tank : state_.Tanks)
+        RecountSensors(tank);
+    // A failed save is reported as the main window reports its own.
+    const std::string error = SaveConfig(state_.IniPath, state_);
+    if (!error.empty()) ShowMessage(this, QString::fromStdString(error));
+    timer1_.SetEnabled(true);
+}

@@ -1,0 +1,328 @@
+#include "ui/TForm1.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QSignalBlocker>
+
+#include "config/Config.h"
+#include "model/CalTables.h"
+#include "model/TankRules.h"
+#include "ui/LocaleNumbers.h"
+#include "ui/Messages.h"
+#include "ui/StatusBarFields.h"
+#include "ui/TankReadings.h"
+#include "ui_TForm1.h"
+
+namespace {
+
+// Handed to the dispatcher at start-up as if the host had sent it, so that the host sees the
+// program come up: a write of the (read-only) sensor height to unit 0.
+constexpr std::string_view StartupRequest = "@00830391060046*\r";
+
+constexpr int ClientWidth = 430;
+constexpr int ClientHeight = 440;
+constexpr int StatusBarHeight = 22;
+
+QString PortText(unsigned port) {
+    return QStringLiteral("COM") + QString::number(port);
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// The focus moves to another control of the window, not away with the whole window or into a
+// menu: only then is an unconfirmed text given up.
+bool LeavesForAnotherControl(const QEvent* event) {
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+TForm1::TForm1(SystemState& state, const QString& programDir, QWidget* parent)
+    : QMainWindow(parent),
+      state_(state),
+      programDir_(programDir),
+      ui_(std::make_unique<Ui::TForm1>()),
+      numberFormat_(SystemNumberFormat()),
+      dispatcher_(state_, Timer1, Timer2, Timer3,
+                  DispatcherSinks{[this](std::string_view reply) { link_.ComWrite(reply); },
+                                  [this](std::string_view text) { ShowMeasurementField(text); },
+                                  [this] { FinishMeasurement(state_, numberFormat_, *this); },
+                                  {}}),
+      link_(LocalPath(programDir), runner_,
+            SerialLinkHooks{[this](std::string_view text) { dispatcher_.DispatchRequest(text); },
+                            [this](std::string_view text) { ShowLinkStatus(text); }}),
+      help_(programDir) {
+    ui_->setupUi(this);
+    edits_ = {ui_->EditLevelNP, ui_->EditLevelH2O, ui_->EditTemp, ui_->EditDens, ui_->EditLayer};
+    trackBars_ = {ui_->TrackBar1, ui_->TrackBar2, ui_->TrackBar3, ui_->TrackBar4, ui_->TrackBar5};
+    maxLabels_ = {ui_->Label8, ui_->Label10, ui_->Label12, ui_->Label14, ui_->Label16};
+    minLabels_ = {ui_->Label9, ui_->Label11, ui_->Label13, ui_->Label15, ui_->Label17};
+    status_ = new StatusBarFields(ui_->sStatusBar1, ui_->Image_Connect);
+    ui_->sStatusBar1->setFixedHeight(StatusBarHeight);
+    // The client area is 430 x 440 below the menu bar, and the window is not resizable.
+    setFixedSize(ClientWidth, ClientHeight + ui_->MainMenu1->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+
+    Timer1.SetEnabled(false);
+    for (STankParams& tank : state_.Measured)
+        tank.CalTable.clear();
+    BuildPortMenu();
+    Connect();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+}
+
+void TForm1::BuildPortMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    for (unsigned port : ProbeComPorts(LocalPath(programDir_))) {
+        QAction* item = PopupMenu1->addAction(PortText(port));
+        item->setProperty("Tag", port);
+        connect(item, &QAction::triggered, this, [this, item] { comClick(item); });
+    }
+}
+
+void TForm1::Connect() {
+    for (QAbstractButton* button : ui_->TankButtons->buttons()) {
+        connect(button, &QAbstractButton::clicked, this, [this] { SpeedButtonTank16Click(); });
+    }
+    for (QLineEdit* edit : edits_)
+        edit->installEventFilter(this);
+    for (QSlider* bar : trackBars_) {
+        connect(bar, &QSlider::valueChanged, this, [this, bar] { TrackBar1Change(bar); });
+    }
+    status_->onLeftClick = [this] { sStatusBar1Click(); };
+    status_->onMenuRequest = [this](const QPoint& pos) { PopupMenu1->popup(pos); };
+    connect(ui_->N_Constants, &QAction::triggered, this, [this] { N_ConstantsClick(); });
+    connect(ui_->N_Special, &QAction::triggered, this, [this] { N_SpecialClick(); });
+    connect(ui_->N_Exit, &QAction::triggered, this, &QWidget::close);
+    connect(ui_->NHelp, &QAction::triggered, this, [this] { NHelpClik(); });
+    connect(ui_->N_Protocol, &QAction::triggered, this, [this] { N_ProtocolClick(); });
+    connect(ui_->N_About, &QAction::triggered, this, [this] { N_AboutClick(); });
+}
+
+void TForm1::FormCreate() {
+    state_.IniPath = LocalPath(QDir(programDir_).filePath(QStringLiteral("Sondrix.ini")));
+    LoadConfig(state_.IniPath, state_);
+    portNumber_ = state_.ComSettings.ComPort;
+    Refresh();
+    ShowLinkStatus(LoadCalTables(state_));
+
+    const bool opened = link_.ComOpen(portNumber_);
+    ShowConnectionFromLink();
+    if (opened) {
+        status_->SetPortField(PortText(portNumber_));
+        status_->SetLinkStatus(QString());
+        dispatcher_.DispatchRequest(StartupRequest);
+    } else {
+        status_->SetPortField(QString());
+        status_->SetLinkStatus(QStringLiteral("Не могу открыть порт №") +
+                               QString::number(portNumber_));
+    }
+
+    // The first measurement lasts Timer1's initial second.
+    Timer1.SetEnabled(true);
+    dispatcher_.ResumeAutoCycle();
+    QCoreApplication::processEvents();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Every close saves; a failed save is reported, but the program still ends.
+    const std::string error = SaveConfig(state_.IniPath, state_);
+    if (!error.empty()) ShowMessage(this, FromUtf8(error));
+    event->accept();
+}
+
+void TForm1::FormDestroy() {
+    Timer1.SetEnabled(false);
+    Timer2.SetEnabled(false);
+    for (STankParams& tank : state_.Measured)
+        tank.CalTable.clear();
+    link_.ComClose();
+}
+
+int TForm1::CurrentTank() const {
+    const QAbstractButton* pressed = ui_->TankButtons->checkedButton();
+    return pressed ? pressed->property("Tag").toInt() : 0;
+}
+
+void TForm1::ShowResults(const MeasurementResults& results) {
+    ui_->StaticText6->setText(FromUtf8(results.waterWithStand));
+    ui_->StaticText7->setText(FromUtf8(results.reducedDensity));
+    ui_->StaticText8->setText(FromUtf8(results.volume));
+    ui_->StaticText9->setText(FromUtf8(results.mass));
+}
+
+void TForm1::ShowMeasurementField(std::string_view text) {
+    status_->SetMeasurementField(FromUtf8(text));
+}
+
+void TForm1::ShowLinkStatus(std::string_view text) {
+    status_->SetLinkStatus(FromUtf8(text));
+}
+
+bool TForm1::Connected() const {
+    return status_->Connected();
+}
+
+void TForm1::ShowTankValues() {
+    const STankParams& tank = state_.Tanks[CurrentTank()];
+    const std::array<QString, ReadingCount> texts = {
+        FormatTenths(tank.Hoil), FormatTenths(tank.Hh2o), FormatTenths(tank.T),
+        FormatTenths(tank.P), FormatInteger(tank.Hlay1 / 10)};
+    for (int i = 0; i < ReadingCount; ++i) {
+        const QSignalBlocker quiet(edits_[i]);
+        edits_[i]->setText(texts[i]);
+    }
+}
+
+void TForm1::ShowTrackBars() {
+    const STankParams& tank = state_.Tanks[CurrentTank()];
+    for (int i = 0; i < ReadingCount; ++i) {
+        const TrackBarSetting setting = TrackBarFor(tank, static_cast<Reading>(i + 1));
+        QSlider* bar = trackBars_[i];
+        {
+            const QSignalBlocker detached(bar);
+            bar->setMinimum(setting.minimum);
+            bar->setMaximum(setting.maximum);
+            bar->setValue(setting.position);
+        }
+        // Ticks and paging follow the range, so a tall tank does not paint millions of ticks.
+        const int step = std::max(1, (setting.maximum - setting.minimum) / 10);
+        bar->setTickInterval(step);
+        bar->setPageStep(step);
+        const auto format = setting.wholeLabels ? FormatTenthsWhole : FormatTenths;
+        minLabels_[i]->setText(format(setting.minLabelTenths));
+        maxLabels_[i]->setText(format(setting.maxLabelTenths));
+    }
+}
+
+void TForm1::Refresh() {
+    NormaliseTanks(state_.Tanks);
+    ShowTankValues();
+    ShowTrackBars();
+}
+
+void TForm1::SpeedButtonTank16Click() {
+    // The result block keeps the previous tank's results until the next measurement ends.
+    ShowTankValues();
+    ShowTrackBars();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && std::find(edits_.begin(), edits_.end(), edit) != edits_.end()) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                EditLayerKeyDown(edit);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && LeavesForAnotherControl(event)) {
+            EditLayerExit();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::EditLayerKeyDown(QLineEdit* edit) {
+    const int tag = edit->property("Tag").toInt();
+    const std::optional<double> typed = ParseNumber(edit->text());
+    if (typed && IsReadingTag(tag) &&
+        StoreTypedReading(state_.Tanks[CurrentTank()], static_cast<Reading>(tag), *typed)) {
+        edits_[tag % ReadingCount]->setFocus();
+    }
+    Refresh();
+}
+
+void TForm1::EditLayerExit() {
+    Refresh();
+}
+
+void TForm1::TrackBar1Change(QSlider* bar) {
+    const int tag = bar->property("Tag").toInt();
+    if (!IsReadingTag(tag)) return;
+    StoreReading(state_.Tanks[CurrentTank()], static_cast<Reading>(tag),
+                 TrackBarValue(bar->minimum(), bar->maximum(), bar->value()));
+    Refresh();
+}
+
+void TForm1::ShowConnectionFromLink() {
+    status_->ShowConnection(link_.IsOpen());
+}
+
+void TForm1::sStatusBar1Click() {
+    status_->SetPortField(PortText(portNumber_));
+    if (status_->Connected()) {
+        link_.ComClose();
+    } else {
+        link_.ComOpen(portNumber_);
+    }
+    ShowConnectionFromLink();
+}
+
+void TForm1::comClick(QAction* item) {
+    portNumber_ = item->property("Tag").toUInt();
+    state_.ComSettings.ComPort = static_cast<std::uint8_t>(portNumber_);
+    status_->SetPortField(PortText(portNumber_));
+    link_.ComOpen(portNumber_);
+    ShowConnectionFromLink();
+}
+
+void TForm1::N_ConstantsClick() {
+    if (sensorWindow_) sensorWindow_->exec();
+    Refresh();
+    ShowLinkStatus(LoadCalTables(state_));
+}
+
+void TForm1::N_SpecialClick() {
+    if (measurementWindow_) measurementWindow_->exec();
+    // The port is opened again only if it is open: a port the operator released stays free.
+    if (link_.IsOpen()) link_.ComOpen(portNumber_);
+    ShowConnectionFromLink();
+    ShowTankValues();
+    ShowTrackBars();
+}
+
+void TForm1::N_AboutClick() {
+    if (aboutWindow_) aboutWindow_->exec();
+}
+
+void TForm1::NHelpClik() {
+    help_.Open(this, QString::fromLatin1(ProgramHelpFile), true);
+}
+
+void TForm1::N_ProtocolClick() {
+    help_.Open(this, QString::fromLatin1(ProtocolHelpFile), true);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    // Key 128 opens the protocol description quietly.
+    if (event->key() == Qt::Key_F17) {
+        help_.Open(this, QString::fromLatin1(ProtocolHelpFile), false);
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
