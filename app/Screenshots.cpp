@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     TfAbout about(&form);
 
     bool saved = Save(form, out, QStringLiteral("main-window.png"));
-    saved = Save(tank, out, QStringLiteral("sensor-parameters.png")) && saved;
+    saved = Save(tank, out, QStringLiteral("tank-window.png")) && saved;
     saved = Save(system, out, QStringLiteral("measurement-parameters.png")) && saved;
     saved = Save(about, out, QStringLiteral("about.png")) && saved;
     return saved ? 0 : 1;

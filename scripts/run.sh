@@ -59,10 +59,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
     echo "Ctrl+C stops it, and its settings are saved."
 fi
 
-if [ ! -x build/sondrix ]; then
-    echo "The program itself is not built yet: only the libraries and their tests exist so far."
-    exit 0
-fi
 # Not exec: socat must be stopped once Sondrix has ended.
 build/sondrix &
 app_pid=$!
