@@ -1,18 +1,25 @@
 // Saves a PNG of each window, filled with a sample tank, into the folder given as the only
 // argument (default: the current folder). Run it with QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
+#include <string>
 
+#include "hostlink/Codec.h"
 #include "model/Settings.h"
+#include "ui/MonitorLink.h"
 #include "ui/TFSystem.h"
 #include "ui/TFTank.h"
 #include "ui/TForm1.h"
 #include "ui/TfAbout.h"
+#include "ui/TrafficMonitor.h"
 
 namespace {
 
@@ -37,6 +44,30 @@ void WriteSampleProgramFolder(const QDir& folder) {
     WriteText(folder.filePath(QStringLiteral("Sondrix.ini")),
               QStringLiteral("[TANK1]\nTable=tank1.txt\nHsens=30000\nHoil=15035\nHh2o=500\n"
                              "T=152\nP=8500\nHlay1=6000\nHadd=1500\n"));
+}
+
+std::string Frame(std::string body) {
+    FinishReply(body);
+    return body;
+}
+
+// A host's questions to the program, a few of them wrong, and then a wrong FCS in every second
+// reply, so that the traffic monitor has something of everything to show.
+void FeedSampleTraffic(TForm1& form) {
+    form.Monitor().Open(&form);
+    TrafficMonitor& monitor = *form.Monitor().Window();
+    Dispatcher& dispatcher = form.HostDispatcher();
+    for (const char* body : {"@000C00", "@000400", "@000500", "@000600", "@000800", "@001000",
+                             "@001100", "@000D00", "@100C00", "@00FF00"})
+        dispatcher.DispatchRequest(Frame(body));
+    dispatcher.DispatchRequest("@000C0034*\r");
+    dispatcher.DispatchRequest("hello\r");
+    monitor.findChild<QCheckBox*>(QStringLiteral("BadFcsEveryBox"))->setChecked(true);
+    for (int k = 0; k < 2; ++k)
+        dispatcher.DispatchRequest(Frame("@000400"));
+    monitor.Refresh();
+    monitor.findChild<QTableView*>(QStringLiteral("TrafficView"))
+        ->setCurrentIndex(monitor.Model().index(3, 0));
 }
 
 bool Save(QWidget& window, const QDir& out, const QString& name) {
@@ -72,5 +103,7 @@ int main(int argc, char** argv) {
     saved = Save(tank, out, QStringLiteral("tank-window.png")) && saved;
     saved = Save(system, out, QStringLiteral("measurement-parameters.png")) && saved;
     saved = Save(about, out, QStringLiteral("about.png")) && saved;
+    FeedSampleTraffic(form);
+    saved = Save(*form.Monitor().Window(), out, QStringLiteral("monitor.png")) && saved;
     return saved ? 0 : 1;
 }

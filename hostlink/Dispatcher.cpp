@@ -56,6 +56,8 @@ Dispatcher::Dispatcher(SystemState& state, Timer& timer1, Timer& timer2, Timer& 
 }
 
 std::optional<std::string_view> Dispatcher::DispatchRequest(std::string_view text) {
+    handedOverAt_ = sinks_.Observer && nowUs_ ? nowUs_() : -1;
+    writtenAt_ = -1;
     // Every text, garbage included, shows that a host is there.
     timer2_.SetEnabled(false);
     timer3_.SetEnabled(false);
@@ -77,9 +79,11 @@ std::optional<std::string_view> Dispatcher::DispatchRequest(std::string_view tex
         outcome = Handle(parse.request, replied);
     }
 
-    if (sinks_.Observer) {
-        sinks_.Observer({text, replied ? &replyText_ : nullptr, outcome, &parse});
-    }
+    const std::string* reply = replied ? &replyText_ : nullptr;
+    if (filter_) filter_->FilterReply({text, reply, outcome, &parse});
+    const std::int64_t us = writtenAt_ >= 0 ? writtenAt_ - handedOverAt_ : -1;
+    handedOverAt_ = -1;  // a reply written later is not part of this hand-over
+    if (sinks_.Observer) sinks_.Observer({text, reply, outcome, &parse, us});
     if (!replied) return std::nullopt;
     return std::string_view(replyText_);
 }
@@ -172,7 +176,12 @@ bool Dispatcher::RunResponder(const HostLinkRequest& request, bool& known) {
 void Dispatcher::Send() {
     replyText_.swap(work_);
     work_.clear();
-    if (sinks_.ComWrite) sinks_.ComWrite(replyText_);
+    if (!filter_) WriteReply(replyText_);
+}
+
+void Dispatcher::WriteReply(std::string_view text) {
+    if (handedOverAt_ >= 0 && writtenAt_ < 0) writtenAt_ = nowUs_();
+    if (sinks_.ComWrite) sinks_.ComWrite(text);
 }
 
 void Dispatcher::StartMeasurement() {

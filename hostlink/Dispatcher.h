@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "hostlink/Codec.h"
+#include "hostlink/ReplyFilter.h"
 #include "hostlink/Timer.h"
 #include "model/Settings.h"
 
@@ -23,9 +24,13 @@ enum class DispatchOutcome {
 
 struct DispatchEvent {
     std::string_view received;
-    const std::string* reply = nullptr;  // the reply sent, or nullptr for silence
+    // The reply built, or nullptr for silence. It went to ComWrite unless a reply filter is set.
+    const std::string* reply = nullptr;
     DispatchOutcome outcome = DispatchOutcome::NotARequest;
     const ParseResult* parse = nullptr;  // header fields and both check sums
+    // Microseconds from the hand-over of the text to the call of ComWrite, or -1 when nothing
+    // was written during the dispatch or no hand-over clock is set.
+    std::int64_t handoverUs = -1;
 };
 
 // Where the dispatcher's results go, so it runs with no serial port and no window.
@@ -52,7 +57,7 @@ public:
     Dispatcher(SystemState& state, Timer& timer1, Timer& timer2, Timer& timer3,
                DispatcherSinks sinks);
 
-    // Returns the reply sent, or nothing. The reply is also kept in ReplyText.
+    // Returns the reply built, or nothing. The reply is also kept in ReplyText.
     std::optional<std::string_view> DispatchRequest(std::string_view text);
     const std::string& ReplyText() const { return replyText_; }
 
@@ -65,6 +70,14 @@ public:
     void SetObserver(std::function<void(const DispatchEvent&)> observer) {
         sinks_.Observer = std::move(observer);
     }
+    // A microsecond clock for the observer's handoverUs; read only while an observer is set.
+    void SetHandoverClock(std::function<std::int64_t()> nowUs) { nowUs_ = std::move(nowUs); }
+    // With a filter, replies no longer go straight to ComWrite: the filter is handed every text
+    // once the dispatcher has done all its work, and writes through WriteReply what it chooses.
+    // nullptr restores the direct path.
+    void SetReplyFilter(ReplyFilter* filter) { filter_ = filter; }
+    // Hands text to ComWrite, taking the hand-over time when a timed dispatch is under way.
+    void WriteReply(std::string_view text);
 
 private:
     DispatchOutcome Handle(const HostLinkRequest& request, bool& replied);
@@ -78,4 +91,8 @@ private:
     DispatcherSinks sinks_;
     std::string replyText_;
     std::string work_;
+    ReplyFilter* filter_ = nullptr;
+    std::function<std::int64_t()> nowUs_;
+    std::int64_t handedOverAt_ = -1;  // while a timed dispatch runs
+    std::int64_t writtenAt_ = -1;
 };

@@ -66,7 +66,10 @@ TForm1::TForm1(SystemState& state, const QString& programDir, QWidget* parent)
                                   {}}),
       link_(LocalPath(programDir), runner_,
             SerialLinkHooks{[this](std::string_view text) { dispatcher_.DispatchRequest(text); },
-                            [this](std::string_view text) { ShowLinkStatus(text); }}),
+                            [this](std::string_view text) {
+                                ShowLinkStatus(text);
+                                monitor_.LinkStatus(text);
+                            }}),
       help_(programDir) {
     ui_->setupUi(this);
     edits_ = {ui_->EditLevelNP, ui_->EditLevelH2O, ui_->EditTemp, ui_->EditDens, ui_->EditLayer};
@@ -120,6 +123,7 @@ void TForm1::Connect() {
     connect(ui_->NHelp, &QAction::triggered, this, [this] { NHelpClik(); });
     connect(ui_->N_Protocol, &QAction::triggered, this, [this] { N_ProtocolClick(); });
     connect(ui_->N_About, &QAction::triggered, this, [this] { N_AboutClick(); });
+    connect(ui_->N_Monitor, &QAction::triggered, this, [this] { monitor_.Open(this); });
 }
 
 void TForm1::FormCreate() {

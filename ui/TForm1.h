@@ -11,6 +11,7 @@
 #include "model/Settings.h"
 #include "serial/SerialLink.h"
 #include "ui/HelpLauncher.h"
+#include "ui/MonitorLink.h"
 #include "ui/QtMainThreadRunner.h"
 #include "ui/QtTimer.h"
 
@@ -55,6 +56,8 @@ public:
     QtTimer& MeasurementTimer() { return Timer1; }
     const QtTimer& MeasurementTimer() const { return Timer1; }
     Dispatcher& HostDispatcher() { return dispatcher_; }
+    // The traffic monitor, which the menu item "Монитор обмена" opens.
+    MonitorLink& Monitor() { return monitor_; }
     const SerialLink& Link() const { return link_; }
     bool Connected() const;
     unsigned PortNumber() const { return portNumber_; }
@@ -98,6 +101,8 @@ private:
     QtTimer Timer2{1000};
     QtTimer Timer3{HostSilenceMs};
     Dispatcher dispatcher_;
+    // Outlives the serial link, whose status texts it counts, and not the dispatcher it watches.
+    MonitorLink monitor_{dispatcher_};
     QtMainThreadRunner runner_;
     SerialLink link_;
     StatusBarFields* status_ = nullptr;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "hostlink/Dispatcher.h"
+
+// The Russian words of the traffic monitor, laid over the reply decoder's English names so that
+// both speak of the same fields.
+
+// "уровень НП" for 0x04 and so on, or "" for a code not in the table.
+std::string_view CommandNameRu(std::uint8_t command);
+
+// The label of a decoded field of the command's reply: "уровень НП", "термометров", "№" for the
+// number of a sensor or layer; names of the sensor parameters (HT1, Hadd, IDP2) stay as they are.
+std::string_view FieldLabelRu(std::uint8_t command, std::string_view field);
+
+// "мм", "°C", "кг/м3", "л", "кг"; an unknown unit stays as it is.
+std::string_view UnitRu(std::string_view unit);
+
+// The few decoded values that are words: "нет", "готов", "занят"; others stay as they are.
+std::string_view ValueRu(std::string_view value);
+
+// What the dispatcher made of a received text: "обработан", "занят", "ошибка FCS", ...
+std::string_view OutcomeNameRu(DispatchOutcome outcome);

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "hostlink/Codec.h"
+#include "hostlink/FaultInjector.h"
+#include "hostlink/FrameDescription.h"
+
+namespace {
+
+std::string Frame(std::string body) {
+    FinishReply(body);
+    return body;
+}
+
+struct TextCase {
+    const char* name;
+    const char* body;
+    const char* text;
+    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReplyText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ReplyText, InRussianAndHumanUnits) {
+    EXPECT_EQ(DescribeReply(Frame(GetParam().body)), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplyText,
+    ::testing::Values(
+        TextCase{"Level", "@00040405DF0500", "0x04 уровень НП: 1503.5 мм"},
+        TextCase{"Water", "@0005040BB80500", "0x05 уровень ПТВ с подставкой: 3000.5 мм"},
+        TextCase{"Idle", "@000C020007", "0x0C состояние: готов"},
+        TextCase{"Busy", "@200C028403", "0x0C состояние: занят"},
+        TextCase{"Temperature", "@000604FF190303",
+                 "0x06 средняя температура: -25.3 °C, термометров: 3"},
+        TextCase{"ThermometerAbsent", "@0007050400000090", "0x07 термометр: № 4, установлен: нет"},
+        TextCase{"Densitometer", "@000A0501206C0400",
+                 "0x0A плотномер: № 1, плотность: 8300.4 кг/м3"},
+        TextCase{"Parameter", "@0003030DFFFF", "0x03 параметр: 0x0D, Padd1: -0.1 кг/м3"},
+        TextCase{"Layer", "@000E03073039", "0x0E расслоение: № 7, уровень: 12345 мм"},
+        TextCase{"Volume", "@001006000004D20500", "0x10 объем: 1234.5 л"},
+        TextCase{"Mass", "@001106FFFFFFFFFE00", "0x11 масса: -1.2 кг"},
+        TextCase{"Write", "@0183020100", "0x83 запись параметра: 0x01"},
+        TextCase{"Version", "@02010A30303030303030303030", "0x01 версия: \"0000000000\""},
+        TextCase{"Short", "@0004020BB8", "0x04 уровень НП: 3000.0 мм (данные неполные)"},
+        TextCase{"UnknownCode", "@00550100", "0x55"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RequestText, NameAndData) {
+    EXPECT_EQ(DescribeRequest(Frame("@000400")), "0x04 уровень НП");
+    EXPECT_EQ(DescribeRequest(Frame("@00070103")), "0x07 термометр, данные: 03");
+    EXPECT_EQ(DescribeRequest("@000C0034*\r"), "0x0C состояние");  // bad FCS, still a frame
+    EXPECT_EQ(DescribeRequest("garbage"), "");
+    EXPECT_EQ(UnitText(Frame("@0F0400")), "0x0F");
+    EXPECT_EQ(UnitText("garbage"), "");
+}
+
+TEST(RowText, RawAndHex) {
+    EXPECT_EQ(EscapedText("@000C0033*\r"), "@000C0033*\\r");
+    EXPECT_EQ(EscapedText(std::string("a\n\0\xff\\", 5)), "a\\n\\x00\\xFF\\\\");
+    EXPECT_EQ(HexText("@0\r"), "40 30 0D");
+}
+
+TEST(RowText, OutcomesAndFaults) {
+    TrafficRow in;
+    in.outcome = DispatchOutcome::BadFcs;
+    in.expectedFcs = 0x36;
+    in.receivedFcs = 0x37;
+    EXPECT_EQ(ResultText(in), "ошибка FCS: ожидалась 36, получена 37");
+    in.outcome = DispatchOutcome::UnitFiltered;
+    EXPECT_EQ(ResultText(in), "чужой адрес");
+
+    TrafficRow out;
+    out.direction = TrafficDirection::Sent;
+    EXPECT_EQ(ResultText(out), "отправлен");
+    out.faults = FaultBadFcs | FaultDelayed;
+    out.delayMs = 300;
+    EXPECT_EQ(ResultText(out), "отправлен; сбой: неверная FCS, задержка 300 мс");
+    out.written = false;
+    out.faults = FaultNoReply;
+    EXPECT_EQ(ResultText(out), "не отправлен; сбой: нет ответа");
+    out.faults = FaultForcedBusy | FaultUnitSilenced;
+    EXPECT_EQ(ResultText(out), "не отправлен; сбой: принудительно «занят», адрес заглушен");
+}
+
+}  // namespace

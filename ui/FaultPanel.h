@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "hostlink/FaultSettings.h"
+
+namespace Ui {
+class FaultPanel;
+}
+
+// The monitor's fault panel. Everything in it is off when it is made and nothing is saved.
+class FaultPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FaultPanel(QWidget* parent = nullptr);
+    ~FaultPanel() override;
+
+    // The settings the panel shows.
+    FaultSettings Settings() const;
+    // Switches every fault off.
+    void AllOff();
+    // Unchecks the "next" faults that have struck since the panel armed them; current is what
+    // the injector holds now.
+    void ShowStruck(const FaultSettings& current);
+
+    // Called with the new settings whenever the operator changes one.
+    std::function<void(const FaultSettings&)> onChanged;
+    // The injector's settings now, so that a change never arms a "next" fault once more.
+    std::function<FaultSettings()> current;
+
+private:
+    void Changed();
+    void ShowState(const FaultSettings& settings);
+
+    std::unique_ptr<Ui::FaultPanel> ui_;
+    bool noReplyNextArmed_ = false;
+    bool badFcsNextArmed_ = false;
+};

@@ -1,0 +1,78 @@
+#include "ui/MonitorLink.h"
+
+#include <QDateTime>
+
+#include <chrono>
+
+#include "hostlink/Dispatcher.h"
+#include "serial/LinkStatus.h"
+#include "ui/TrafficMonitor.h"
+
+namespace {
+
+std::int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t SteadyUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+MonitorLink::MonitorLink(Dispatcher& dispatcher)
+    : dispatcher_(dispatcher),
+      recorder_(log_, counters_, [] { return QDateTime::currentMSecsSinceEpoch(); }),
+      injector_(delayTimer_, SteadyMs,
+                [this](std::string_view text) { dispatcher_.WriteReply(text); }) {
+    injector_.SetReport([this](const WireReport& report) { recorder_.Record(report); });
+}
+
+MonitorLink::~MonitorLink() {
+    window_.reset();
+    Detach();
+}
+
+void MonitorLink::Open(QWidget* parent) {
+    if (!window_) window_ = std::make_unique<TrafficMonitor>(*this, parent);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void MonitorLink::Attach() {
+    if (attached_) return;
+    attached_ = true;
+    dispatcher_.SetHandoverClock(SteadyUs);
+    dispatcher_.SetObserver([this](const DispatchEvent& event) { recorder_.Record(event); });
+    InstallFilter();
+}
+
+void MonitorLink::Detach() {
+    if (!attached_) return;
+    attached_ = false;
+    dispatcher_.SetReplyFilter(nullptr);
+    dispatcher_.SetObserver({});
+    dispatcher_.SetHandoverClock({});
+}
+
+void MonitorLink::SetFaults(const FaultSettings& settings) {
+    injector_.SetSettings(settings);
+    InstallFilter();
+}
+
+void MonitorLink::InstallFilter() {
+    if (!attached_) return;
+    // With every fault off the replies take the dispatcher's own path; replies still held back
+    // keep the filter in place so that none is overtaken.
+    const bool needed = injector_.Settings().AnyOn() || injector_.Held() > 0;
+    dispatcher_.SetReplyFilter(needed ? &injector_ : nullptr);
+}
+
+void MonitorLink::LinkStatus(std::string_view text) {
+    if (attached_ && text == StatusWriteFailed) recorder_.RecordTransmissionError();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "ui/TrafficTableModel.h"
+
+namespace Ui {
+class TrafficMonitor;
+}
+class FaultPanel;
+class MonitorLink;
+
+// The traffic monitor: every text received and every reply sent, decoded, with the counters
+// and the fault panel. It is not modal. It records only while it is open, and its list and
+// counters catch up every RefreshMs, never once per frame.
+class TrafficMonitor : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int RefreshMs = 100;
+
+    TrafficMonitor(MonitorLink& link, QWidget* parent = nullptr);
+    ~TrafficMonitor() override;
+
+    // Brings the list, the counters and the fault panel up to date (the timer's work).
+    void Refresh();
+    // Writes every listed row as CSV; false when the file cannot be written.
+    bool SaveCsv(const QString& path) const;
+
+    TrafficTableModel& Model() { return model_; }
+    FaultPanel& Faults();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void Clear();
+    void CopySelection();
+    void SaveAs();
+    void ShowCounters();
+    void ShowDetail();
+
+    MonitorLink& link_;
+    std::unique_ptr<Ui::TrafficMonitor> ui_;
+    TrafficTableModel model_;
+    QTimer refresh_;
+};
