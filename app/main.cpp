@@ -1,3 +1,5 @@
+#include <QTimer>
+
 #include <exception>
 
 #include "model/Settings.h"
@@ -12,6 +14,19 @@
 namespace {
 
 int Run(SondrixApplication& app) {
+    // The signals are caught from the very first moment and until the windows are gone: one that
+    // arrives during start-up closes the program, with its settings saved, as soon as it is up,
+    // and one that arrives while it shuts down does not kill it half way.
+    TForm1* window = nullptr;
+    bool closeRequested = false;
+    SignalCloser closer([&window, &closeRequested] {
+        if (window) {
+            SondrixApplication::CloseProgram(*window);
+        } else {
+            closeRequested = true;
+        }
+    });
+
     SystemState state;
     TForm1 form(state, QCoreApplication::applicationDirPath());
     TFSystem system(state, &form);
@@ -20,14 +35,20 @@ int Run(SondrixApplication& app) {
     form.SetMeasurementWindow(&system);
     form.SetSensorWindow(&tank);
     form.SetAboutWindow(&about);
-    SignalCloser closer([&form] { SondrixApplication::CloseProgram(form); });
+    window = &form;
     form.show();
-    return app.exec();
+    if (closeRequested) {
+        QTimer::singleShot(0, &form, [&form] { SondrixApplication::CloseProgram(form); });
+    }
+    const int status = app.exec();
+    window = nullptr;
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    SignalCloser::HoldSignals();
     SondrixApplication app(argc, argv);
     try {
         Run(app);

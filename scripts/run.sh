@@ -1,67 +1,37 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and starts Sondrix.
+# Installs what is missing, builds Sondrix into build/ and starts it.
+#
+# usage: scripts/run.sh [--device PATH] [--no-build]
 #
 # Unless build/ports/comN is already yours, Sondrix talks to a virtual null-modem: a socat pair
 # with build/ports/comN (Sondrix's end) and build/ports/hostN (the host's end), N being ComPort
-# from build/Sondrix.ini. With --device PATH, build/ports/comN becomes a link to that device
-# (a USB adapter, say) instead. With no display, Sondrix runs offscreen; Ctrl+C stops it and
-# its settings are saved.
+# in build/Sondrix.ini. --device PATH makes build/ports/comN a link to that device (a USB
+# adapter, say) instead. Without a display Sondrix runs offscreen; Ctrl+C stops it and its
+# settings are saved. --no-build skips installing and building and starts what build/ holds.
+# scripts/start.sh does the starting; its --help tells the rest.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
-device=""
+build=1
+start_options=()
 while [ $# -gt 0 ]; do
     case "$1" in
-        --device) device=${2:?--device needs a path}; shift 2 ;;
-        -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+        --device)
+            [ $# -ge 2 ] || { echo "run.sh: --device needs a path (see --help)" >&2; exit 64; }
+            # Made absolute here, where a relative path means what the caller meant.
+            start_options+=(--device "$(realpath -s -- "$2")")
+            shift 2
+            ;;
+        --no-build) build=0; shift ;;
+        -h | --help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "run.sh: unknown option $1 (see --help)" >&2; exit 64 ;;
     esac
 done
+cd "$(dirname "$0")/.."
 
-scripts/deps.sh
-scripts/build.sh
-
-# The port that Sondrix opens, read the way it reads it: the low 8 bits of a positive
-# ComPort, 1 when that is 0, missing or not a number.
-port=$(awk -F= '
-    /^[ \t]*\[/ { sect = tolower($0); gsub(/[ \t\[\]]/, "", sect); next }
-    sect == "comconfig" && tolower($1) ~ /^[ \t]*comport[ \t]*$/ && !done {
-        v = $2; gsub(/[ \t\r]/, "", v); print v; done = 1 }' build/Sondrix.ini 2>/dev/null || true)
-if [[ "$port" =~ ^[0-9]+$ ]] && [ "$port" -gt 0 ]; then port=$(( port % 256 )); else port=0; fi
-[ "$port" -eq 0 ] && port=1
-
-mkdir -p build/ports
-com=build/ports/com$port
-host=build/ports/host$port
-socat_pid=""
-cleanup() { [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-
-if [ -n "$device" ]; then
-    ln -sfn "$(realpath "$device")" "$com"
-    echo "Sondrix uses $device as COM$port ($com)."
-elif [ -e "$com" ] && [ ! -L "$host" ]; then
-    echo "Sondrix uses your own $com as COM$port."
-else
-    # A link left behind by an earlier pair that did not end cleanly is replaced.
-    rm -f "$com" "$host"
-    socat "pty,raw,echo=0,link=$com" "pty,raw,echo=0,link=$host" &
-    socat_pid=$!
-    for _ in $(seq 50); do [ -e "$com" ] && [ -e "$host" ] && break; sleep 0.1; done
-    if [ ! -e "$com" ]; then echo "run.sh: socat did not make $com" >&2; exit 1; fi
-    echo "Virtual null-modem: Sondrix is on COM$port, the host's end is $PWD/$host"
-    echo "Try:  build/sondrix-host $host status 0"
+if [ "$build" = 1 ]; then
+    bash scripts/deps.sh
+    # The program and the host tool only; scripts/test.sh builds the tests.
+    cmake -S . -B build
+    cmake --build build -j"$(nproc)" --target sondrix sondrix-host
 fi
-
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    export QT_QPA_PLATFORM=offscreen
-    echo "No display: Sondrix runs without windows (offscreen). The host can still talk to it;"
-    echo "Ctrl+C stops it, and its settings are saved."
-fi
-
-# Not exec: socat must be stopped once Sondrix has ended.
-build/sondrix &
-app_pid=$!
-# Background children of a script ignore SIGINT, so Ctrl+C reaches Sondrix as SIGTERM.
-trap 'kill -TERM "$app_pid" 2>/dev/null || true' INT TERM HUP
-while kill -0 "$app_pid" 2>/dev/null; do wait "$app_pid" || true; done
+exec bash scripts/start.sh "${start_options[@]}" build

@@ -30,6 +30,7 @@ std::string HostPort::Open(const std::string& path) {
 
 bool HostPort::Send(const std::string& frame) {
     tcflush(fd_, TCIFLUSH);
+    pending_.clear();
     std::size_t done = 0;
     while (done < frame.size()) {
         const ssize_t n = write(fd_, frame.data() + done, frame.size() - done);
@@ -51,11 +52,17 @@ std::string HostPort::Receive(std::chrono::milliseconds timeout, bool& interrupt
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     std::string got;
+    got.swap(pending_);
     interrupted = false;
     for (;;) {
         // A frame is complete once the CR behind its "*" is in.
         const std::size_t star = got.find('*');
-        if (star != std::string::npos && got.find('\r', star) != std::string::npos) return got;
+        const std::size_t end = star == std::string::npos ? star : got.find('\r', star);
+        if (end != std::string::npos) {
+            pending_ = got.substr(end + 1);
+            got.resize(end + 1);
+            return got;
+        }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return got;

@@ -19,10 +19,11 @@ public:
     bool Send(const std::string& frame);
 
     // Collects bytes until a frame's "*" and CR arrive, or the time runs out; what arrived is
-    // returned either way (empty when nothing came). interrupted is set when a signal ended
-    // the wait.
+    // returned either way (empty when nothing came). Bytes behind the frame's CR are kept for
+    // the next call. interrupted is set when a signal ended the wait.
     std::string Receive(std::chrono::milliseconds timeout, bool& interrupted);
 
 private:
     int fd_ = -1;
+    std::string pending_;
 };

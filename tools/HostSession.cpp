@@ -16,6 +16,14 @@ int Classify(const std::string& reply) {
     return d.complete ? ExitGood : ExitGarbled;
 }
 
+bool IsReplyTo(const std::string& request, const std::string& received) {
+    const ParseResult sent = ParseRequestDetailed(request);
+    if (sent.status == ParseStatus::NotARequest) return true;
+    const DecodedReply d = DecodeReply(received);
+    if (!d.frame || !d.fcsOk) return true;
+    return d.unit == sent.request.unit && (d.command == sent.request.command || d.busy);
+}
+
 namespace {
 
 constexpr std::uint8_t StartCommand = 0x8A;
@@ -66,7 +74,17 @@ HostSession::Exchange HostSession::Transact(const std::string& frame, bool reply
         e.status = ExitDevice;
         return e;
     }
-    e.reply = port_.Receive(options_.timeout, e.interrupted);
+    const auto deadline = start + options_.timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        std::string got = left.count() > 0 ? port_.Receive(left, e.interrupted) : std::string();
+        if (got.empty() || e.interrupted || IsReplyTo(frame, got)) {
+            e.reply = std::move(got);
+            break;
+        }
+        e.skipped.push_back(std::move(got));
+    }
     e.ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     e.status = Classify(e.reply);
@@ -81,6 +99,8 @@ int HostSession::Single(const std::string& frame, bool replyExpected) {
         std::fprintf(stderr, "sondrix-host: the device does not take data\n");
         return ExitDevice;
     }
+    for (const std::string& other : e.skipped)
+        std::printf("<- %s  (not the reply to this request; skipped)\n", Escape(other).c_str());
     if (e.reply.empty()) {
         std::printf(replyExpected ? "<- no reply within %lld ms\n"
                                   : "<- no reply within %lld ms (none expected)\n",

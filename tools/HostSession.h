@@ -38,6 +38,7 @@ private:
         int status = ExitNoReply;
         double ms = 0;
         std::string reply;
+        std::vector<std::string> skipped;  // frames that answered something else
         bool interrupted = false;
     };
 
@@ -52,3 +53,9 @@ private:
 
 // The exit status that a received text stands for.
 int Classify(const std::string& reply);
+
+// Whether a received text may be the reply to request: a sound frame must carry the request's
+// unit and either its command or the busy reply. A frame that left earlier (the program's reply
+// to its own start-up request, or one that came too late for the previous request) is not.
+// Anything that cannot be told apart, a garbled text or a bad FCS, counts as the reply.
+bool IsReplyTo(const std::string& request, const std::string& received);

@@ -22,6 +22,7 @@ const char Usage[] =
     "28FF000001020304\n"
     "          | start 0 | raw '@000C0033*\\r' | poll --every 500 0-1 level,temperature\n"
     "\n"
+    "A frame that answers another request (a late reply, say) is shown and skipped.\n"
     "exit status: 0 good reply, 1 busy reply, 2 no reply, 3 bad FCS, 4 garbled reply,\n"
     "             64 usage, 69 device error\n";
 

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <array>
@@ -27,11 +28,27 @@ void OnSignal(int) {
     errno = savedErrno;
 }
 
+sigset_t ClosingSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : ClosingSignals)
+        sigaddset(&set, signal);
+    return set;
+}
+
 }  // namespace
+
+void SignalCloser::HoldSignals() {
+    const sigset_t set = ClosingSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 SignalCloser::SignalCloser(std::function<void()> onSignal) : onSignal_(std::move(onSignal)) {
     std::array<int, 2> fds{};
+    const sigset_t set = ClosingSet();
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds.data()) != 0) {
+        // Nothing can catch them: held signals take their default course rather than none.
+        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
         return;
     }
     readEnd_ = fds[0];
@@ -45,6 +62,8 @@ SignalCloser::SignalCloser(std::function<void()> onSignal) : onSignal_(std::move
     action.sa_flags = SA_RESTART;
     for (int signal : ClosingSignals)
         ::sigaction(signal, &action, nullptr);
+    // A signal held back since start-up is delivered now, to the handler.
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 SignalCloser::~SignalCloser() {

@@ -17,6 +17,10 @@ public:
     SignalCloser(const SignalCloser&) = delete;
     SignalCloser& operator=(const SignalCloser&) = delete;
 
+    // Holds the signals back until a closer catches them, so that one arriving while the
+    // program is still starting is kept, not fatal. Call it first thing in main.
+    static void HoldSignals();
+
     // Whether the signals are being caught (the socket pair could be made).
     bool Active() const { return notifier_ != nullptr; }
 

@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# Starts the Sondrix of a program folder (the folder that holds the program `sondrix`, its
+# Sondrix.ini and its ports/) on a serial line, and stops what it started once Sondrix ends.
+#
+# usage: start.sh [--device PATH | --no-pair] DIR    start DIR/sondrix
+#        start.sh --port-of DIR                      print the COM number DIR/Sondrix.ini selects
+#
+# Sondrix opens COM N, N being ComPort in DIR/Sondrix.ini; while DIR/ports exists, COM N is
+# DIR/ports/comN and nothing else. Unless DIR/ports/comN is yours (a link you made, or a pair
+# that still runs), a socat pair makes a virtual null-modem: DIR/ports/comN is Sondrix's end,
+# DIR/ports/hostN the host's. --device PATH links DIR/ports/comN to PATH (a USB adapter, say)
+# instead; --no-pair leaves the ports as they are. Sondrix runs in DIR, so calibration tables
+# named without a path are found there. Without a display it runs offscreen. Ctrl+C, SIGTERM
+# and SIGHUP close it the way its close button does, so its settings are saved; socat stops
+# with it.
+set -euo pipefail
+
+usage_error() {
+    echo "start.sh: $1 (see --help)" >&2
+    exit 64
+}
+
+# The COM number of an INI file, read the way Sondrix reads it: the first ComPort of the first
+# [COM CONFIG] section (names without regard to case, blanks around names and values dropped,
+# a value in double quotes taken without them), a decimal 32-bit integer; a positive one keeps
+# its low 8 bits, and 0, a negative number, a missing key or anything else gives 1.
+port_of() {
+    [ -r "$1" ] || { echo 1; return; }
+    awk '
+        function trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
+        BEGIN { RS = "\r\n|\r|\n"; inCom = 0; found = 0; value = "" }
+        {
+            line = $0
+            if (NR == 1 && substr(line, 1, 3) == "\357\273\277") line = substr(line, 4)
+            t = trim(line)
+            if (t == "") next
+            if (substr(t, 1, 1) == "[") {
+                name = substr(t, 2)
+                close_at = index(name, "]")
+                if (close_at) name = substr(name, 1, close_at - 1)
+                name = tolower(trim(name))
+                # A section that appears again is not read a second time.
+                inCom = !(name in seen) && name == "com config"
+                seen[name] = 1
+                next
+            }
+            if (!inCom || found) next
+            c = substr(t, 1, 1)
+            if (c == ";" || c == "#") next
+            eq = index(line, "=")
+            if (!eq) next
+            if (tolower(trim(substr(line, 1, eq - 1))) != "comport") next
+            value = trim(substr(line, eq + 1))
+            found = 1
+        }
+        END {
+            n = length(value)
+            if (n >= 2 && substr(value, 1, 1) == "\"" && substr(value, n, 1) == "\"")
+                value = substr(value, 2, n - 2)
+            if (!found) value = "1"
+            sign = substr(value, 1, 1)
+            if (sign == "+" || sign == "-") value = substr(value, 2)
+            if (value == "" || value ~ /[^0-9]/) { print 1; exit }
+            limit = sign == "-" ? 2147483648 : 2147483647
+            m = 0
+            for (i = 1; i <= length(value); i++) {
+                m = m * 10 + substr(value, i, 1)
+                if (m > limit) { print 1; exit }
+            }
+            if (sign == "-" || m == 0) { print 1; exit }
+            m = m % 256
+            print (m == 0 ? 1 : m)
+        }' "$1"
+}
+
+device=""
+mode=pair
+dir=""
+port_only=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --device)
+            [ $# -ge 2 ] || usage_error "--device needs a path"
+            device=$2
+            mode=device
+            shift 2
+            ;;
+        --no-pair) mode=as-is; shift ;;
+        --port-of) port_only=1; shift ;;
+        -h | --help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -*) usage_error "unknown option $1" ;;
+        *)
+            [ -z "$dir" ] || usage_error "one program folder only"
+            dir=$1
+            shift
+            ;;
+    esac
+done
+[ -n "$dir" ] || usage_error "the program folder is missing"
+
+port=$(port_of "$dir/Sondrix.ini")
+if [ "$port_only" = 1 ]; then
+    echo "$port"
+    exit 0
+fi
+[ -x "$dir/sondrix" ] || { echo "start.sh: there is no program $dir/sondrix" >&2; exit 69; }
+dir=$(cd "$dir" && pwd)
+ports=$dir/ports
+com=$ports/com$port
+host=$ports/host$port
+
+socat_pid=""
+made_ports=0
+cleanup() {
+    if [ -n "$socat_pid" ]; then
+        kill "$socat_pid" 2> /dev/null || true
+        # socat takes its links away as it ends; they must be gone when this script is.
+        wait "$socat_pid" 2> /dev/null || true
+    fi
+    # An empty ports folder would hide /dev/ttyS* from the next run.
+    if [ "$made_ports" = 1 ]; then rmdir "$ports" 2> /dev/null || true; fi
+}
+trap cleanup EXIT
+
+if [ "$mode" != as-is ] && [ ! -d "$ports" ]; then
+    mkdir -p "$ports"
+    made_ports=1
+fi
+
+case "$mode" in
+    device)
+        [ -e "$device" ] || { echo "start.sh: there is no device $device" >&2; exit 69; }
+        # Absolute, but not resolved: a /dev/serial/by-id name outlives a re-plug.
+        ln -sfn "$(realpath -s "$device")" "$com"
+        # A host end left by an earlier pair would lead nowhere now.
+        if [ -L "$host" ]; then rm -f "$host"; fi
+        echo "Sondrix uses $device as COM$port ($com)."
+        ;;
+    as-is)
+        if [ -d "$ports" ]; then
+            echo "Sondrix opens COM$port as $com."
+        else
+            echo "Sondrix opens COM$port as /dev/ttyS$((port - 1))."
+        fi
+        ;;
+    pair)
+        # A comN that leads somewhere is the user's own, or a pair that still runs; a link
+        # that leads nowhere is the user's too, unless a hostN link beside it shows that it is
+        # what a pair left when it was killed outright.
+        if [ -e "$com" ] || { [ -L "$com" ] && [ ! -L "$host" ]; }; then
+            [ -e "$com" ] || echo "start.sh: your $com leads nowhere; is the device there?" >&2
+            echo "Sondrix uses your own $com as COM$port."
+        else
+            command -v socat > /dev/null ||
+                { echo "start.sh: socat is missing (apt-get install socat)" >&2; exit 69; }
+            rm -f "$com" "$host"
+            socat "pty,raw,echo=0,link=$com" "pty,raw,echo=0,link=$host" &
+            socat_pid=$!
+            for _ in $(seq 100); do
+                if [ -L "$com" ] && [ -L "$host" ]; then break; fi
+                kill -0 "$socat_pid" 2> /dev/null || break
+                sleep 0.05
+            done
+            if [ ! -L "$com" ] || [ ! -L "$host" ]; then
+                echo "start.sh: socat did not make $com and $host" >&2
+                exit 1
+            fi
+            tool=sondrix-host
+            if [ -x "$dir/sondrix-host" ]; then tool=$dir/sondrix-host; fi
+            echo "Virtual null-modem: Sondrix is on COM$port, the host's end is $host"
+            echo "Try:  $tool $host status 0"
+        fi
+        ;;
+esac
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    export QT_QPA_PLATFORM=offscreen
+    echo -n "No display. "
+fi
+if [ "${QT_QPA_PLATFORM:-}" = offscreen ]; then
+    echo "Sondrix runs offscreen (QT_QPA_PLATFORM=offscreen), without windows."
+    echo "The host can still talk to it; Ctrl+C stops it, and its settings are saved."
+fi
+
+# Not exec: socat has to be stopped once Sondrix has ended.
+(cd "$dir" && exec ./sondrix) &
+app_pid=$!
+# Sondrix catches SIGINT itself; the forwarded SIGTERM covers a signal sent to this script alone.
+trap 'kill -TERM "$app_pid" 2> /dev/null || true' INT TERM HUP
+while kill -0 "$app_pid" 2> /dev/null; do
+    wait "$app_pid" || true
+done
+# The shell keeps the status of a reaped child, whichever wait reaped it.
+status=0
+wait "$app_pid" || status=$?
+exit "$status"

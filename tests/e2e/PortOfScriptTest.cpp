@@ -1,0 +1,80 @@
+// scripts/start.sh reads ComPort out of Sondrix.ini to know which ports/comN to make before the
+// program starts. Were it to read the file differently from the program, the socat pair would
+// stand at a port that the program never opens; so each file here is read by both.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "../config/TempFolder.h"
+#include "config/Config.h"
+
+namespace {
+
+struct PortCase {
+    const char* name;
+    const char* ini;
+    friend void PrintTo(const PortCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// The number the script prints for folder, or -1 when it fails.
+int ScriptPort(const std::string& folder) {
+    const std::string command =
+        "bash '" SONDRIX_SOURCE_DIR "/scripts/start.sh' --port-of '" + folder + "' 2>&1";
+    FILE* out = ::popen(command.c_str(), "r");
+    if (!out) return -1;
+    char line[64] = {};
+    const bool read = std::fgets(line, sizeof line, out) != nullptr;
+    const int status = ::pclose(out);
+    if (!read || status != 0) return -1;
+    std::size_t used = 0;
+    const int port = std::stoi(line, &used);
+    return line[used] == '\n' ? port : -1;
+}
+
+class PortOfScript : public ::testing::TestWithParam<PortCase> {};
+
+TEST_P(PortOfScript, ReadsComPortAsTheProgramDoes) {
+    TempFolder folder;
+    const std::string ini = folder.File("Sondrix.ini");
+    TempFolder::Write(ini, GetParam().ini);
+    SystemState state;
+    LoadConfig(ini, state);
+    EXPECT_EQ(ScriptPort(folder.Path().string()), int{state.ComSettings.ComPort});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PortOfScript,
+    ::testing::Values(
+        PortCase{"Plain", "[COM CONFIG]\nComPort=5\n"},
+        PortCase{"LowEightBits", "[COM CONFIG]\nComPort=300\n"},
+        PortCase{"WrapsToZero", "[COM CONFIG]\nComPort=256\n"},
+        PortCase{"Highest", "[COM CONFIG]\nComPort=255\n"},
+        PortCase{"Zero", "[COM CONFIG]\nComPort=0\n"},
+        PortCase{"Negative", "[COM CONFIG]\nComPort=-3\n"},
+        PortCase{"PlusSign", "[COM CONFIG]\nComPort=+12\n"},
+        PortCase{"LeadingZerosAreDecimal", "[COM CONFIG]\nComPort=010\n"},
+        PortCase{"NotDecimal", "[COM CONFIG]\nComPort=0x10\n"},
+        PortCase{"Fraction", "[COM CONFIG]\nComPort=3.5\n"},
+        PortCase{"Empty", "[COM CONFIG]\nComPort=\n"},
+        PortCase{"Int32Max", "[COM CONFIG]\nComPort=2147483647\n"},
+        PortCase{"PastInt32", "[COM CONFIG]\nComPort=4294967340\n"},
+        PortCase{"Int32Min", "[COM CONFIG]\nComPort=-2147483648\n"},
+        PortCase{"Quoted", "[COM CONFIG]\nComPort=\"7\"\n"},
+        PortCase{"BlanksAndCase", "[ com config ]\r\n\t comport =  9 \r\n"},
+        PortCase{"CarriageReturnsOnly", "[COM CONFIG]\rComPort=11\r"},
+        PortCase{"ByteOrderMark", "\xEF\xBB\xBF[COM CONFIG]\nComPort=13\n"},
+        PortCase{"FirstKeyCounts", "[COM CONFIG]\nComPort=14\nComPort=15\n"},
+        PortCase{"CommentedOut", "[COM CONFIG]\n;ComPort=16\n#ComPort=17\nComPort=18\n"},
+        PortCase{"RepeatedSectionIgnored", "[COM CONFIG]\nComBits=8\n[COM CONFIG]\nComPort=19\n"},
+        PortCase{"OtherSection", "[APP CONFIG]\nComPort=20\n[COM CONFIG]\n"},
+        PortCase{"BeforeAnySection", "ComPort=21\n[COM CONFIG]\n"},
+        PortCase{"NameWithoutBlank", "[COMCONFIG]\nComPort=22\n"}, PortCase{"EmptyFile", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PortOfScript, MissingFileIsComOne) {
+    TempFolder folder;
+    EXPECT_EQ(ScriptPort(folder.Path().string()), 1);
+}
+
+}  // namespace

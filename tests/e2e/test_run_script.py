@@ -1,0 +1,151 @@
+"""The README's run command, scripts/run.sh, in a temporary copy of what it needs (the scripts,
+and copies of the built program and host tool in build/), with no display and without
+installing or building (--no-build)."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from e2e_hosts import HOST_TOOL, host_tool, tool_wait_idle
+from e2e_processes import Command, closes_on_signals, wait_for
+from sondrix_e2e import SONDRIX, NullModem, ini_section
+
+SOURCE_DIR = os.environ.get("SONDRIX_SOURCE_DIR", "")
+
+
+class RunCommand(unittest.TestCase):
+    def setUp(self):
+        self._dir = tempfile.TemporaryDirectory(prefix="sondrix-run-")
+        self.addCleanup(self._dir.cleanup)
+        self.tree = self._dir.name
+        os.mkdir(self.file("scripts"))
+        os.mkdir(self.file("build"))
+        for name in ("run.sh", "start.sh"):
+            shutil.copy2(os.path.join(SOURCE_DIR, "scripts", name), self.file("scripts"))
+        # Copies: the program finds its folder through its own resolved path.
+        shutil.copy2(SONDRIX, self.file("build/sondrix"))
+        shutil.copy2(HOST_TOOL, self.file("build/sondrix-host"))
+
+    def file(self, name):
+        return os.path.join(self.tree, name)
+
+    def run_script(self, *options):
+        script = Command(["bash", self.file("scripts/run.sh"), "--no-build"] + list(options),
+                         self.tree)
+        self.addCleanup(script.close)
+        return script
+
+    def ended(self, script):
+        """Waits for the script's end and checks that nothing it started lives on."""
+        self.assertEqual(script.ended(), (0, []), script.text())
+
+    def test_null_modem_offscreen_and_ctrl_c(self):
+        with open(self.file("build/Sondrix.ini"), "w") as f:
+            f.write("[COM CONFIG]\nComPort=300\n")
+        script = self.run_script()
+        host = script.wait_line(r"the host's end is (\S+)$").group(1)
+        # ComPort 300 keeps its low 8 bits.
+        self.assertEqual(host, self.file("build/ports/host44"))
+        example = script.wait_line(r"^Try:  (.+)$").group(1).split()
+        self.assertEqual(example, [self.file("build/sondrix-host"), host, "status", "0"])
+        script.wait_line(r"^No display\. Sondrix runs offscreen")
+        script.wait_line(r"Ctrl\+C stops it, and its settings are saved")
+
+        # The example as printed. While the program starts there is no reply, and then the
+        # first measurement answers busy for a second.
+        deadline = time.monotonic() + 10
+        while True:
+            completed = subprocess.run(example, capture_output=True, text=True, timeout=10)
+            if completed.returncode not in (1, 2) or time.monotonic() > deadline:
+                break
+            time.sleep(0.02)
+        self.assertEqual(completed.returncode, 0, completed)
+        self.assertIn("state=idle", completed.stdout)
+        self.assertEqual(host_tool(host, "write", 0, "0x90", 4321).status, 0)
+
+        # Ctrl+C in a terminal signals the whole foreground process group.
+        os.killpg(script.process.pid, signal.SIGINT)
+        self.ended(script)
+        with open(self.file("build/Sondrix.ini")) as f:
+            ini = f.read()
+        self.assertEqual(ini_section(ini, "COM CONFIG").get("ComPort"), "44", ini)
+        self.assertEqual(ini_section(ini, "TANK1").get("Hadd"), "4321", ini)
+        # socat took its links along, and the ports folder it was given went too.
+        self.assertFalse(os.path.exists(self.file("build/ports")))
+
+    def test_a_device_is_linked_as_the_com_port(self):
+        line = NullModem(self.file("adapter"), self.file("far-end"))
+        self.addCleanup(line.close)
+        script = self.run_script("--device", "adapter")
+        used = script.wait_line(r"^Sondrix uses (\S+) as COM1 \((\S+)\)\.$")
+        self.assertEqual(used.groups(), (self.file("adapter"), self.file("build/ports/com1")))
+        self.assertEqual(os.readlink(self.file("build/ports/com1")), self.file("adapter"))
+        tool_wait_idle(self.file("far-end"))
+
+        # A signal to the script alone reaches the program as SIGTERM.
+        script.process.send_signal(signal.SIGTERM)
+        self.ended(script)
+        with open(self.file("build/Sondrix.ini")) as f:
+            self.assertIn("[TANK16]", f.read())
+        self.assertTrue(os.path.islink(self.file("build/ports/com1")))
+        self.assertIsNone(line.process.poll())
+
+    def test_your_own_port_is_used_as_it_is(self):
+        os.mkdir(self.file("build/ports"))
+        line = NullModem(self.file("build/ports/com1"), self.file("far-end"))
+        self.addCleanup(line.close)
+        script = self.run_script()
+        script.wait_line(r"^Sondrix uses your own .*/build/ports/com1 as COM1\.$")
+        tool_wait_idle(self.file("far-end"))
+        self.assertFalse(os.path.lexists(self.file("build/ports/host1")))
+
+        os.killpg(script.process.pid, signal.SIGINT)
+        self.ended(script)
+        self.assertTrue(os.path.islink(self.file("build/ports/com1")))
+        self.assertTrue(os.path.exists(self.file("build/Sondrix.ini")))
+
+    def test_what_a_killed_pair_left_is_replaced(self):
+        os.mkdir(self.file("build/ports"))
+        for name in ("com1", "host1"):
+            os.symlink("/dev/pts/999999", self.file("build/ports/" + name))
+        script = self.run_script()
+        host = script.wait_line(r"the host's end is (\S+)$").group(1)
+        tool_wait_idle(host)
+        # A signal to the script alone: the script stops the program and then socat.
+        script.process.send_signal(signal.SIGTERM)
+        self.ended(script)
+        # The folder was there before: it stays, without the pair's links.
+        self.assertEqual(os.listdir(self.file("build/ports")), [])
+
+    def test_your_own_link_to_an_absent_device_is_kept(self):
+        os.mkdir(self.file("build/ports"))
+        os.symlink("/dev/ttyUSB-unplugged", self.file("build/ports/com1"))
+        script = self.run_script()
+        script.wait_line(r"your .*/build/ports/com1 leads nowhere; is the device there\?$")
+        script.wait_line(r"^Sondrix uses your own .*/build/ports/com1 as COM1\.$")
+        # No port to ask whether it runs; it can be stopped once it catches the signals.
+        wait_for(lambda: closes_on_signals(script.process.pid), 10, "the program to start")
+        os.killpg(script.process.pid, signal.SIGINT)
+        self.ended(script)
+        self.assertEqual(os.readlink(self.file("build/ports/com1")), "/dev/ttyUSB-unplugged")
+        self.assertFalse(os.path.lexists(self.file("build/ports/host1")))
+
+    def test_help_and_a_wrong_option(self):
+        run = os.path.join(self.tree, "scripts/run.sh")
+        completed = subprocess.run(["bash", run, "--help"], capture_output=True, text=True,
+                                   timeout=10)
+        self.assertEqual(completed.returncode, 0)
+        self.assertIn("usage: scripts/run.sh [--device PATH] [--no-build]", completed.stdout)
+        self.assertIn("--no-build skips installing and building", completed.stdout)
+        completed = subprocess.run(["bash", run, "--bogus"], capture_output=True, text=True,
+                                   timeout=10)
+        self.assertEqual(completed.returncode, 64)
+        self.assertIn("unknown option --bogus", completed.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
