@@ -149,7 +149,7 @@ void DecodeIndexed(ByteReader& r, std::vector<DecodedField>& f, const char* what
     if (density)
         f.push_back({"density", Tenths(r), "kg/m3"});
     else
-        f.push_back({"temperature", SignedTenths(r), "degC"});
+        f.push_back({"temperature", SignedTenths(r), "°C"});
     r.Byte();
 }
 
@@ -177,7 +177,7 @@ void DecodeData(std::uint8_t command, std::string_view data, DecodedReply& d) {
             r.Byte();
             break;
         case 0x06:
-            f.push_back({"temperature", SignedTenths(r), "degC"});
+            f.push_back({"temperature", SignedTenths(r), "°C"});
             f.push_back({"thermometers", std::to_string(r.Byte()), ""});
             break;
         case 0x07:
@@ -215,7 +215,7 @@ void DecodeData(std::uint8_t command, std::string_view data, DecodedReply& d) {
             break;
         case 0x0F:
             f.push_back({"densitometer", std::to_string(r.Byte()), ""});
-            f.push_back({"temperature", SignedTenths(r), "degC"});
+            f.push_back({"temperature", SignedTenths(r), "°C"});
             r.Byte();
             break;
         case 0x10:

@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Busy", "@200C028403", "state=busy"},
         DecodeCase{"Version", "@02010A30303030303030303030", "version=\"0000000000\""},
         DecodeCase{"Level", "@0004040BB80500", "level=3000.5 mm"},
-        DecodeCase{"Temperature", "@000604FF190303", "temperature=-25.3 degC, thermometers=3"},
+        DecodeCase{"Temperature", "@000604FF190303", "temperature=-25.3 °C, thermometers=3"},
         DecodeCase{"ThermometerAbsent", "@0007050400000090", "thermometer=4, fitted=no"},
         DecodeCase{"Densitometer", "@000A0501206C0400", "densitometer=1, density=8300.4 kg/m3"},
         DecodeCase{"Sensors", "@000D0C00C005DC020103E807D005DC",
