@@ -37,7 +37,10 @@ constexpr std::array FieldLabels{
 };
 
 constexpr std::array Units{
-    Pair{"mm", "мм"}, Pair{"kg/m3", "кг/м3"}, Pair{"l", "л"}, Pair{"kg", "кг"},
+    Pair{"mm", "мм"},
+    Pair{"kg/m3", "кг/м3"},
+    Pair{"l", "л"},
+    Pair{"kg", "кг"},
 };
 
 constexpr std::array Values{Pair{"no", "нет"}, Pair{"idle", "готов"}, Pair{"busy", "занят"}};

@@ -22,11 +22,11 @@ struct STankParams {
     std::string Copyright;              // 8-bit text
     std::array<SensorId, ThermometerCount> IDT{};
     std::array<SensorId, DensitometerCount> IDP{};
-    std::array<std::uint32_t, ThermometerCount> HT{};   // mm
-    std::array<std::uint32_t, DensitometerCount> HP{};  // mm
-    std::uint32_t Hsens = 0;                            // 0.1 mm
-    std::uint32_t Hadd = 0;                             // 0.1 mm
-    std::int32_t NumDP = 0;                             // derived by RecountSensors
+    std::array<std::uint32_t, ThermometerCount> HT{};     // mm
+    std::array<std::uint32_t, DensitometerCount> HP{};    // mm
+    std::uint32_t Hsens = 0;                              // 0.1 mm
+    std::uint32_t Hadd = 0;                               // 0.1 mm
+    std::int32_t NumDP = 0;                               // derived by RecountSensors
     std::array<std::uint32_t, DensitometerCount> Padd{};  // 0.1 kg/m3
     std::int32_t NumDT = 0;                               // derived by RecountSensors
     std::uint32_t Hoil = 0;                               // 0.1 mm
@@ -37,10 +37,10 @@ struct STankParams {
     std::uint32_t P = 0;                                  // 0.1 kg/m3
     std::array<std::uint32_t, DensitometerCount> Pn{};    // 0.1 kg/m3
     std::array<std::int32_t, DensitometerCount> TPn{};    // 0.1 degC
-    float Preduced = 0.0f;  // 0.1 kg/m3; used only in Measured
-    float Vmax = 0.0f;      // litres; used only in Measured
-    float Voil = 0.0f;      // litres; used only in Measured
-    float Moil = 0.0f;      // kg; used only in Measured
+    float Preduced = 0.0f;                                // 0.1 kg/m3; used only in Measured
+    float Vmax = 0.0f;                                    // litres; used only in Measured
+    float Voil = 0.0f;                                    // litres; used only in Measured
+    float Moil = 0.0f;                                    // kg; used only in Measured
 };
 
 using TankArray = std::array<STankParams, TankCount>;

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-bool IsValidSensorId(const SensorId& id) { return id[0] != 0x00 && id[0] != 0xFF; }
+bool IsValidSensorId(const SensorId& id) {
+    return id[0] != 0x00 && id[0] != 0xFF;
+}
 
 void RecountSensors(STankParams& tank) {
-    tank.NumDT = static_cast<std::int32_t>(std::count_if(tank.IDT.begin(), tank.IDT.end(),
-                                                         IsValidSensorId));
-    tank.NumDP = static_cast<std::int32_t>(std::count_if(tank.IDP.begin(), tank.IDP.end(),
-                                                         IsValidSensorId));
+    tank.NumDT =
+        static_cast<std::int32_t>(std::count_if(tank.IDT.begin(), tank.IDT.end(), IsValidSensorId));
+    tank.NumDP =
+        static_cast<std::int32_t>(std::count_if(tank.IDP.begin(), tank.IDP.end(), IsValidSensorId));
 }
 
 namespace {
@@ -37,5 +39,6 @@ void NormaliseTank(STankParams& t) {
 }  // namespace
 
 void NormaliseTanks(TankArray& tanks) {
-    for (auto& tank : tanks) NormaliseTank(tank);
+    for (auto& tank : tanks)
+        NormaliseTank(tank);
 }

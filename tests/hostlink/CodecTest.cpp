@@ -58,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NoStar", "@000C0033", false},
         ParseCase{"NoStarCarriageReturn", "@000C0033\r", false},
         ParseCase{"StarMisplaced", "@000C00330*\r", false},
-        ParseCase{"TruncatedHeader", "@00", false},
-        ParseCase{"NonHexUnit", "@G00C0044*\r", false},
+        ParseCase{"TruncatedHeader", "@00", false}, ParseCase{"NonHexUnit", "@G00C0044*\r", false},
         ParseCase{"NonHexLength", "@000C0G44*\r", false},
         ParseCase{"LengthBeyondText", "@000CFF00*\r", false},
         // Data digits travel as received; only the header fields must be hex pairs.

@@ -22,14 +22,13 @@ class DispatcherFixture : public ::testing::Test {
 protected:
     DispatcherFixture()
         : dispatcher(state, timer1, timer2, timer3,
-                     DispatcherSinks{
-                         [this](std::string_view r) { sent.emplace_back(r); },
-                         [this](std::string_view f) { field = std::string(f); },
-                         [this] {
-                             ++finished;
-                             field.clear();
-                         },
-                         {}}) {}
+                     DispatcherSinks{[this](std::string_view r) { sent.emplace_back(r); },
+                                     [this](std::string_view f) { field = std::string(f); },
+                                     [this] {
+                                         ++finished;
+                                         field.clear();
+                                     },
+                                     {}}) {}
 
     // Sends a text and returns what went out on the wire for it, if anything.
     std::optional<std::string> Send(std::string_view text) {

@@ -8,7 +8,9 @@ const std::string Busy0 = Frame("@000C028403");
 
 using Dispatch = DispatcherFixture;
 
-TEST_F(Dispatch, StatusWhenIdle) { EXPECT_EQ(Send(Status0), Idle0); }
+TEST_F(Dispatch, StatusWhenIdle) {
+    EXPECT_EQ(Send(Status0), Idle0);
+}
 
 TEST_F(Dispatch, BusyForEveryValidRequestWhileMeasuring) {
     timer1.SetEnabled(true);

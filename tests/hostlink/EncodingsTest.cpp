@@ -23,7 +23,9 @@ struct EncodingCase {
 
 class Encodings : public ::testing::TestWithParam<EncodingCase> {};
 
-TEST_P(Encodings, KnownAnswers) { EXPECT_EQ(Encode(GetParam().encode), GetParam().expected); }
+TEST_P(Encodings, KnownAnswers) {
+    EXPECT_EQ(Encode(GetParam().encode), GetParam().expected);
+}
 
 constexpr float Inf = std::numeric_limits<float>::infinity();
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -49,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"LongHugeNegative", [](auto& o) { HexLongTenths(o, -1e20f); }, "8000000000"},
         EncodingCase{"LongInfinity", [](auto& o) { HexLongTenths(o, Inf); }, "7FFFFFFFFF"},
         EncodingCase{"LongNaN", [](auto& o) { HexLongTenths(o, NaN); }, "0000000000"},
-        EncodingCase{"Id", [](auto& o) { HexId(o, {0x28, 0xFF, 0, 0, 1, 2, 3, 0xAB}); },
+        EncodingCase{"Id",
+                     [](auto& o) {
+                         HexId(o, {0x28, 0xFF, 0, 0, 1, 2, 3, 0xAB});
+                     },
                      "28FF0000010203AB"},
         EncodingCase{"Text", [](auto& o) { HexText(o, "A0\xC0"); }, "4130C0"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -34,7 +34,8 @@ void Nothing(SystemState&) {}
 
 std::string Tens(int n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += "30";
+    for (int i = 0; i < n; ++i)
+        s += "30";
     return s;
 }
 
@@ -69,9 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ThermometerNine", Nothing, "@00070109", nullptr},
         ReadCase{"DensitometerNotFitted", [](SystemState& s) { s.Measured[0].NumDP = 1; },
                  "@000A0102", "@000A0502000000B0"},
-        ReadCase{"DensitometerTemperatureFirst",
-                 [](SystemState& s) { s.Measured[0].TPn[0] = 123; }, "@000F0100",
-                 "@000F0500000C0300"},
+        ReadCase{"DensitometerTemperatureFirst", [](SystemState& s) { s.Measured[0].TPn[0] = 123; },
+                 "@000F0100", "@000F0500000C0300"},
         ReadCase{"DensitometerTemperatureThree", Nothing, "@000F0103", nullptr},
         ReadCase{"Parameter0C", Nothing, "@0003010C", nullptr},
         ReadCase{"Parameter00", Nothing, "@00030100", nullptr},
@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "@0003010D", "@0003030DFFFF"},
         ReadCase{"SensorHeight9000", [](SystemState& s) { s.Measured[0].Hsens = 9000; },
                  "@00030191", "@000303910038"},
-        ReadCase{"VolumeSixBytes", [](SystemState& s) { s.Measured[0].Voil = 1234.56f; },
-                 "@001000", "@001006000004D20500"},
+        ReadCase{"VolumeSixBytes", [](SystemState& s) { s.Measured[0].Voil = 1234.56f; }, "@001000",
+                 "@001006000004D20500"},
         ReadCase{"MassSixBytes", [](SystemState& s) { s.Measured[0].Moil = -1.25f; }, "@001100",
                  "@001106FFFFFFFFFE00"}),
     [](const auto& info) { return std::string(info.param.name); });

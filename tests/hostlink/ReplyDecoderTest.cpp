@@ -62,6 +62,8 @@ TEST(Decode, ShortDataIsMarked) {
     EXPECT_FALSE(d.complete);
 }
 
-TEST(Decode, NotAFrame) { EXPECT_FALSE(DecodeReply("hello").frame); }
+TEST(Decode, NotAFrame) {
+    EXPECT_FALSE(DecodeReply("hello").frame);
+}
 
 }  // namespace

@@ -69,17 +69,16 @@ TEST_P(WriteRejected, StoresNothingButStillMeasures) {
     EXPECT_TRUE(timer1.Enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WriteRejected,
-    ::testing::Values(RejectCase{"Parameter0C", "@0083030C0001"},
-                      RejectCase{"Parameter00", "@008303000001"},
-                      RejectCase{"Parameter92", "@008303920001"},
-                      RejectCase{"NoParameter", "@008300"},
-                      RejectCase{"ShortNumber", "@0083020100"},
-                      RejectCase{"ShortId", "@0083058101020304"},
-                      RejectCase{"ShortSensorHeight", "@00830191"},
-                      RejectCase{"NonHexValue", "@0083030100ZZ"},
-                      RejectCase{"BroadcastUnit", "@F083030101F4"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WriteRejected,
+                         ::testing::Values(RejectCase{"Parameter0C", "@0083030C0001"},
+                                           RejectCase{"Parameter00", "@008303000001"},
+                                           RejectCase{"Parameter92", "@008303920001"},
+                                           RejectCase{"NoParameter", "@008300"},
+                                           RejectCase{"ShortNumber", "@0083020100"},
+                                           RejectCase{"ShortId", "@0083058101020304"},
+                                           RejectCase{"ShortSensorHeight", "@00830191"},
+                                           RejectCase{"NonHexValue", "@0083030100ZZ"},
+                                           RejectCase{"BroadcastUnit", "@F083030101F4"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
