@@ -1,0 +1,46 @@
+// The program as app/main.cpp builds it, with the main window kept busy for the turnaround
+// benchmark: its first track bar is moved 50 times a second, as an operator dragging it would,
+// and the traffic monitor is open where the program has one (menu item N_Monitor).
+
+#include <QAction>
+#include <QSlider>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "model/Settings.h"
+#include "ui/SignalCloser.h"
+#include "ui/SondrixApplication.h"
+#include "ui/TFSystem.h"
+#include "ui/TFTank.h"
+#include "ui/TForm1.h"
+#include "ui/TfAbout.h"
+
+int main(int argc, char** argv) {
+    SondrixApplication app(argc, argv);
+    SystemState state;
+    TForm1 form(state, QCoreApplication::applicationDirPath());
+    TFSystem system(state, &form);
+    TFTank tank(state, form.MeasurementTimer(), &form);
+    TfAbout about(&form);
+    form.SetMeasurementWindow(&system);
+    form.SetSensorWindow(&tank);
+    form.SetAboutWindow(&about);
+    SignalCloser closer([&form] { SondrixApplication::CloseProgram(form); });
+    form.show();
+
+    auto* bar = form.findChild<QSlider*>(QStringLiteral("TrackBar1"));
+    QTimer drag;
+    int step = 0;
+    QObject::connect(&drag, &QTimer::timeout, [bar, &step] {
+        if (bar == nullptr) return;
+        // Back and forth over a quarter of the bar, one step per tick.
+        const int span = std::max(1, (bar->maximum() - bar->minimum()) / 4);
+        const int offset = (step++ % 20) * span / 20;
+        bar->setValue(bar->minimum() + span + (step / 20 % 2 == 0 ? offset : span - offset));
+    });
+    drag.start(20);
+    if (auto* monitor = form.findChild<QAction*>(QStringLiteral("N_Monitor")))
+        QTimer::singleShot(0, monitor, &QAction::trigger);
+    return app.exec();
+}

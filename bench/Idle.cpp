@@ -1,0 +1,55 @@
+// Processor time of the idle program: 30 s with no host on its port, then 30 s after the host
+// end of the pseudo-terminal has hung up. Goal: at most 0.1 % of one core in both. Always exits 0.
+//
+//   idle [--seconds N]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "BenchPty.h"
+#include "ProcessStats.h"
+#include "ProgramRun.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Share of one core, in percent, that the process used over the given time.
+double CorePercent(pid_t pid, int seconds) {
+    const std::uint64_t before = ProcessCpuNs(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double wall = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    return 100.0 * static_cast<double>(ProcessCpuNs(pid) - before) / wall;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int seconds = 30;
+    if (argc == 3 && std::strcmp(argv[1], "--seconds") == 0)
+        seconds = std::max(1, std::atoi(argv[2]));
+    BenchPty pty;
+    ProgramRun run(SONDRIX_BINARY, pty.SlavePath());
+    run.Start();
+    if (pty.ReadFrame(Clock::now() + 15s).empty()) {
+        std::printf("idle: the program sent no start-up reply: NO VERDICT\n");
+        return 0;
+    }
+    // Start-up work (the first measurement, window painting) is over after a moment.
+    std::this_thread::sleep_for(2s);
+    const double noHost = CorePercent(run.Pid(), seconds);
+    pty.HangUp();
+    std::this_thread::sleep_for(1s);
+    const double hungUp = CorePercent(run.Pid(), seconds);
+    const bool pass = noHost <= 0.1 && hungUp <= 0.1;
+    std::printf(
+        "idle (%d s each): no host %.3f %% of one core, after the host hung up %.3f %% of "
+        "one core; goal <= 0.1 %%: %s\n",
+        seconds, noHost, hungUp, pass ? "PASS" : "MISS");
+    return 0;
+}

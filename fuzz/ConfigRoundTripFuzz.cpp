@@ -1,0 +1,81 @@
+// The program's own cycle on any Sondrix.ini: what LoadConfig took from the file is saved over
+// those very bytes by SaveConfig, and must load again unchanged.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "FuzzCheck.h"
+#include "config/Config.h"
+
+namespace {
+
+// A folder for the saves, in memory where the system has such a file system.
+class SaveFolder {
+public:
+    SaveFolder() {
+        const std::string base = ::access("/dev/shm", W_OK) == 0
+                                     ? std::string("/dev/shm")
+                                     : std::filesystem::temp_directory_path().string();
+        std::string pattern = base + "/sondrix-fuzz-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        folder_ = pattern;
+    }
+    ~SaveFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::string File(const char* name) const { return folder_ + "/" + name; }
+
+private:
+    std::string folder_;
+};
+
+void CheckSameTank(const STankParams& a, const STankParams& b) {
+    FUZZ_CHECK(a.Table == b.Table);
+    FUZZ_CHECK(a.Version == b.Version);
+    FUZZ_CHECK(a.Copyright == b.Copyright);
+    FUZZ_CHECK(a.IDT == b.IDT && a.IDP == b.IDP);
+    FUZZ_CHECK(a.HT == b.HT && a.HP == b.HP && a.Padd == b.Padd);
+    FUZZ_CHECK(a.Tn == b.Tn && a.Pn == b.Pn && a.TPn == b.TPn);
+    FUZZ_CHECK(a.Hsens == b.Hsens && a.Hadd == b.Hadd);
+    FUZZ_CHECK(a.Hoil == b.Hoil && a.Hh2o == b.Hh2o && a.Hlay1 == b.Hlay1);
+    FUZZ_CHECK(a.T == b.T && a.P == b.P);
+    FUZZ_CHECK(a.NumDT == b.NumDT && a.NumDP == b.NumDP);
+}
+
+void CheckSameSettings(const SystemState& a, const SystemState& b) {
+    FUZZ_CHECK(a.ComSettings.ComPort == b.ComSettings.ComPort);
+    FUZZ_CHECK(a.ComSettings.ComBaudRate == b.ComSettings.ComBaudRate);
+    FUZZ_CHECK(a.ComSettings.ComBits == b.ComSettings.ComBits);
+    FUZZ_CHECK(a.ComSettings.ComParity == b.ComSettings.ComParity);
+    FUZZ_CHECK(a.ComSettings.ComStopbits == b.ComSettings.ComStopbits);
+    FUZZ_CHECK(a.MeasurementSettings.ConvertTime == b.MeasurementSettings.ConvertTime);
+    FUZZ_CHECK(a.MeasurementSettings.AutoCycle == b.MeasurementSettings.AutoCycle);
+    for (int i = 0; i < TankCount; ++i)
+        CheckSameTank(a.Tanks[i], b.Tanks[i]);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static SaveFolder folder;
+    static const std::string path = folder.File("Sondrix.ini");
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        FUZZ_CHECK(out.good());
+    }
+    SystemState loaded;
+    LoadConfig(path, loaded);
+    FUZZ_CHECK(SaveConfig(path, loaded).empty());
+    SystemState again;
+    LoadConfig(path, again);
+    CheckSameSettings(loaded, again);
+    return 0;
+}

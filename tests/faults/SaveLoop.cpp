@@ -1,0 +1,23 @@
+// Saves the two states of SaveStates.h in turn into the file named by its argument, until it is
+// killed. Its first line on standard output says that saving has begun.
+
+#include <cstdio>
+#include <string>
+
+#include "SaveStates.h"
+#include "config/Config.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 64;
+    const std::string path = argv[1];
+    const SystemState states[2] = {SaveState(false), SaveState(true)};
+    std::puts("saving");
+    std::fflush(stdout);
+    for (unsigned i = 1;; ++i) {
+        const std::string error = SaveConfig(path, states[i % 2]);
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+    }
+}
