@@ -1,6 +1,7 @@
 #include "config/FileIo.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -66,6 +68,28 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// A save killed half way (kill -9, a power cut) leaves its temporary file behind. Such a file
+// names the process that wrote it; once that process is gone, the file is of no use to anyone.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
+    const std::string prefix = "." + name + ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string file = entry.path().filename().string();
+        if (!file.starts_with(prefix) || !file.ends_with(".tmp")) continue;
+        const std::string rest = file.substr(prefix.size());
+        const std::size_t dot = rest.find('.');
+        if (dot == 0 || dot == std::string::npos || rest.find_first_not_of("0123456789") != dot ||
+            dot > 9) {
+            continue;
+        }
+        const long pid = std::stol(rest.substr(0, dot));
+        if (pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            std::filesystem::remove(entry.path(), ignored);
+        }
+    }
+}
+
 }  // namespace
 
 FileReadResult ReadWholeFile(const std::string& path) {
@@ -119,6 +143,8 @@ std::string ReplaceFileAtomically(const std::string& path, std::string_view byte
                                : slash == 0               ? "/"
                                                           : target.substr(0, slash);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+
+    RemoveStaleTemporaries(folder, name);
 
     // The temporary name is unique to this process and call; O_EXCL refuses a leftover one.
     static std::atomic<unsigned> counter{0};

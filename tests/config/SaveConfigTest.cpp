@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -222,6 +223,22 @@ void ExpectSameStoredValues(const SystemState& a, const SystemState& b) {
         EXPECT_EQ(x.T, y.T);
         EXPECT_EQ(x.P, y.P);
     }
+}
+
+// A save killed half way leaves its temporary file; the next save clears those whose process
+// has gone, and leaves alone those of a process still running and files that only look alike.
+TEST_F(SaveConfigTest, ClearsTemporariesOfSavesThatDied) {
+    const std::string dead = folder_.File(".Sondrix.ini.999999999.0.tmp");
+    const std::string living = folder_.File(".Sondrix.ini.1.3.tmp");
+    const std::string other = folder_.File(".Sondrix.ini.notapid.0.tmp");
+    const std::string unrelated = folder_.File(".Other.ini.999999999.0.tmp");
+    for (const std::string& file : {dead, living, other, unrelated})
+        TempFolder::Write(file, "half");
+    ASSERT_EQ(SaveConfig(path_, SystemState{}), "");
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(living));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(std::filesystem::exists(unrelated));
 }
 
 class SaveLoadSave : public SaveConfigTest, public ::testing::WithParamInterface<std::string> {};
