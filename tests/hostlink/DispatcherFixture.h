@@ -6,16 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "Frame.h"
 #include "hostlink/Codec.h"
 #include "hostlink/Dispatcher.h"
 #include "hostlink/ManualClock.h"
 #include "model/Settings.h"
-
-// A complete frame from its body: the body, its FCS, "*" and CR.
-inline std::string Frame(std::string body) {
-    FinishReply(body);
-    return body;
-}
 
 // A dispatcher on a manual clock, recording everything it sends and shows.
 class DispatcherFixture : public ::testing::Test {

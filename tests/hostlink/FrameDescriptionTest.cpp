@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Frame.h"
 #include "hostlink/Codec.h"
 #include "hostlink/FaultInjector.h"
 #include "hostlink/FrameDescription.h"
 
 namespace {
-
-std::string Frame(std::string body) {
-    FinishReply(body);
-    return body;
-}
 
 struct TextCase {
     const char* name;

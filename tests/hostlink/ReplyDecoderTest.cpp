@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "Frame.h"
 #include "hostlink/Codec.h"
 #include "hostlink/ReplyDecoder.h"
 
 namespace {
-
-std::string Frame(std::string body) {
-    FinishReply(body);
-    return body;
-}
 
 struct DecodeCase {
     const char* name;

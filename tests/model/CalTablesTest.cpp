@@ -4,23 +4,13 @@
 #include <string>
 
 #include "TempFolder.h"
+#include "Utf16.h"
 #include "model/CalTables.h"
 #include "model/Settings.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-// UTF-16 of an ASCII text, with its byte-order mark.
-std::string Utf16(std::string_view ascii, bool bigEndian) {
-    std::string out = bigEndian ? "\xFE\xFF"s : "\xFF\xFE"s;
-    for (char c : ascii) {
-        if (bigEndian) out += '\0';
-        out += c;
-        if (!bigEndian) out += '\0';
-    }
-    return out;
-}
 
 // The example table: row 150 holds 12.345 m3 and 0.0082 m3 per mm.
 const std::string Row150 = "150=12.345 0.0082\n";

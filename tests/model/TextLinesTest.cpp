@@ -6,23 +6,13 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "Utf16.h"
 #include "model/TextLines.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 using namespace std::string_literals;
-
-// UTF-16 of an ASCII text, with its byte-order mark.
-std::string Utf16(std::string_view ascii, bool bigEndian) {
-    std::string out = bigEndian ? "\xFE\xFF"s : "\xFF\xFE"s;
-    for (char c : ascii) {
-        if (bigEndian) out += '\0';
-        out += c;
-        if (!bigEndian) out += '\0';
-    }
-    return out;
-}
 
 struct SplitCase {
     const char* what;
