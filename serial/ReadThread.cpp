@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 
 #include "serial/LinkStatus.h"
@@ -44,14 +45,49 @@ ReadThread::Pass ReadThread::WaitAndRead() {
     // Hung up or failed with nothing left to read: poll() would say so again at once.
     if ((watch[0].revents & POLLIN) == 0) return Pass::Trouble;
 
+    std::size_t have = 0;
+    const Pass first = ReadWaiting(have);
+    if (first != Pass::Delivered) return first;
+    return JoinRestOfText(have);
+}
+
+// Appends what waits on the port to the have bytes already in ReceiveBuffer. One byte always
+// stays for the terminating zero; what does not fit waits for the next pass.
+ReadThread::Pass ReadThread::ReadWaiting(std::size_t& have) {
     int waiting = 0;
     if (::ioctl(fd_, FIONREAD, &waiting) != 0 || waiting <= 0) return Pass::Trouble;
-    // One byte stays for the terminating zero; the rest waits for the next pass.
-    const auto wanted = std::min(static_cast<std::size_t>(waiting), LinkBufferSize - 1);
-    const ssize_t got = ::read(fd_, receive_, wanted);
+    const std::size_t room = LinkBufferSize - 1 - have;
+    const auto wanted = std::min(static_cast<std::size_t>(waiting), room);
+    const ssize_t got = ::read(fd_, receive_ + have, wanted);
     if (got < 0 && errno == EINTR) return Pass::Again;
     if (got <= 0) return Pass::Trouble;
-    receive_[got] = '\0';
+    have += static_cast<std::size_t>(got);
+    receive_[have] = '\0';
+    return Pass::Delivered;
+}
+
+// A text that ends with a carriage return goes at once, so a request that arrives whole costs
+// no waiting. Otherwise the reader waits up to TextSilenceMs after each piece for the next.
+// A hang-up or a failing read ends the text early: it is delivered as it stands, and the next
+// pass meets the trouble.
+ReadThread::Pass ReadThread::JoinRestOfText(std::size_t have) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto silence = std::chrono::milliseconds(TextSilenceMs);
+    auto quietUntil = Clock::now() + silence;
+    while (have < LinkBufferSize - 1 && receive_[have - 1] != '\r') {
+        // Once the silence is over, one more look without waiting: bytes that came while this
+        // thread was not running belong to the text, whatever the scheduler did.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(quietUntil - Clock::now());
+        pollfd watch[2] = {{fd_, POLLIN, 0}, {port_.stop.Fd(), POLLIN, 0}};
+        const int ready = ::poll(watch, 2, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) break;
+        if (watch[1].revents != 0 || port_.terminate) return Pass::Stop;
+        if (ready == 0 || (watch[0].revents & POLLIN) == 0) break;
+        const Pass more = ReadWaiting(have);
+        if (more == Pass::Trouble) break;
+        if (more == Pass::Delivered) quietUntil = Clock::now() + silence;
+    }
     return Pass::Delivered;
 }
 

@@ -13,7 +13,7 @@ namespace {
 using namespace std::string_literals;
 
 // How the peer's bytes arrive: each chunk is sent only after the previous one was delivered,
-// so every chunk is a read of its own.
+// that is after the line stayed quiet for the silence, so every chunk is a text of its own.
 struct ArrivalCase {
     const char* name;
     std::vector<std::string> chunks;
@@ -27,7 +27,7 @@ void PrintTo(const ArrivalCase& c, std::ostream* out) {
 
 class Arrival : public LinkFixture, public ::testing::WithParamInterface<ArrivalCase> {};
 
-TEST_P(Arrival, EachReadIsOneBatchJudgedOnItsOwn) {
+TEST_P(Arrival, EachTextIsOneBatchJudgedOnItsOwn) {
     const ArrivalCase& c = GetParam();
     ASSERT_TRUE(link.ComOpen(1));
     std::size_t delivered = 0;

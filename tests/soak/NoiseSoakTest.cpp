@@ -1,5 +1,5 @@
 // The serial link and the dispatcher under a long stream of mixed traffic on a pseudo-terminal:
-// every whole request that one read delivers is answered exactly as when it comes alone, nothing
+// every whole request that one text delivers is answered exactly as when it comes alone, nothing
 // else is answered, and memory stays flat. SONDRIX_SOAK_FRAMES sets the length (100000 frames
 // unless given; the full soak is 1000000).
 

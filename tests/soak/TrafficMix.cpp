@@ -57,6 +57,15 @@ void TrafficMix::LongText(std::string& out) {
 }
 
 void TrafficMix::Next(TrafficUnit& unit) {
+    Fill(unit);
+    // A text that does not end with a carriage return is handed over only once the line has
+    // been quiet for the silence. Most lines of noise are given one, so that a soak of many
+    // units stays quick, while the silence still ends a text now and then.
+    std::string& last = unit.writes[unit.count - 1];
+    if ((last.empty() || last.back() != '\r') && Roll(PauseOneIn) != 0) last += '\r';
+}
+
+void TrafficMix::Fill(TrafficUnit& unit) {
     using Kind = TrafficUnit::Kind;
     unit.count = 0;
     unit.oneReadEach = false;
@@ -75,7 +84,10 @@ void TrafficMix::Next(TrafficUnit& unit) {
         const std::size_t cut = 1 + Roll(static_cast<std::uint32_t>(whole.size() - 1));
         Add(unit).assign(unit.writes[0], cut, std::string::npos);
         unit.writes[0].resize(cut);
-        unit.oneReadEach = true;
+        // Mostly the pieces follow each other at once, as a line delivers a request, and the
+        // link joins them; now and then the line pauses past the silence between them, and the
+        // pieces are judged apart. Each pause costs the silence, so pauses stay rare.
+        unit.oneReadEach = Roll(PauseOneIn) == 0;
     } else if (roll < 70) {
         unit.kind = Kind::Oversize;
         std::string& out = Add(unit);

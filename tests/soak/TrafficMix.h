@@ -15,13 +15,14 @@ struct TrafficUnit {
     Kind kind = Kind::Request;
     std::vector<std::string> writes;  // only the first `count` are this unit's
     std::size_t count = 0;
-    // Each write is taken in by the link before the next one goes (so a frame arrives split).
+    // Each write is taken in by the link before the next one goes: the line pauses for longer
+    // than the link's silence, so a frame arrives split.
     bool oneReadEach = false;
     int frames = 0;  // frames of the mix in this unit
 };
 
 // A reproducible stream of traffic units: valid requests of every command, frames with a wrong
-// FCS, frames split over two reads, frames that declare too much data or exceed a read, binary
+// FCS, frames that arrive in pieces (joined, or split by a pause), frames that declare too much data or exceed a read, binary
 // noise (with and without zero bytes), several frames in one write, and quick runs of writes.
 // Bytes never form a request that is not in the table: noise holds no "@".
 class TrafficMix {
@@ -36,6 +37,10 @@ public:
     }
 
 private:
+    // How rarely the line pauses for longer than the link's silence.
+    static constexpr std::uint32_t PauseOneIn = 50;
+
+    void Fill(TrafficUnit& unit);
     std::string& Add(TrafficUnit& unit);
     void AnyRequest(std::string& out);
     void BadFcs(std::string& out);
