@@ -22,9 +22,10 @@ struct TrafficUnit {
 };
 
 // A reproducible stream of traffic units: valid requests of every command, frames with a wrong
-// FCS, frames that arrive in pieces (joined, or split by a pause), frames that declare too much data or exceed a read, binary
-// noise (with and without zero bytes), several frames in one write, and quick runs of writes.
-// Bytes never form a request that is not in the table: noise holds no "@".
+// FCS, frames that arrive in pieces (joined, or split by a pause), frames that declare too much
+// data or exceed a read, binary noise (with and without zero bytes), several frames in one write,
+// and quick runs of writes. Bytes never form a request that is not in the table: noise holds no
+// "@".
 class TrafficMix {
 public:
     TrafficMix(const RequestTable& table, std::uint32_t seed);
