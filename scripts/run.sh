@@ -6,8 +6,9 @@
 # Unless build/ports/comN is already yours, Sondrix talks to a virtual null-modem: a socat pair
 # with build/ports/comN (Sondrix's end) and build/ports/hostN (the host's end), N being ComPort
 # in build/Sondrix.ini. --device PATH makes build/ports/comN a link to that device (a USB
-# adapter, say) instead. Without a display Sondrix runs offscreen; Ctrl+C stops it and its
-# settings are saved. --no-build skips installing and building and starts what build/ holds.
+# adapter, say) instead, while Sondrix runs; a comN of yours is left alone. Without a display
+# Sondrix runs offscreen; Ctrl+C stops it and its settings are saved.
+# --no-build skips installing and building and starts what build/ holds.
 # scripts/start.sh does the starting; its --help tells the rest.
 set -euo pipefail
 
@@ -22,7 +23,7 @@ while [ $# -gt 0 ]; do
             shift 2
             ;;
         --no-build) build=0; shift ;;
-        -h | --help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "run.sh: unknown option $1 (see --help)" >&2; exit 64 ;;
     esac
 done

@@ -9,10 +9,11 @@
 # DIR/ports/comN and nothing else. Unless DIR/ports/comN is yours (a link you made, or a pair
 # that still runs), a socat pair makes a virtual null-modem: DIR/ports/comN is Sondrix's end,
 # DIR/ports/hostN the host's. --device PATH links DIR/ports/comN to PATH (a USB adapter, say)
-# instead; --no-pair leaves the ports as they are. Sondrix runs in DIR, so calibration tables
-# named without a path are found there. Without a display it runs offscreen. Ctrl+C, SIGTERM
-# and SIGHUP close it the way its close button does, so its settings are saved; socat stops
-# with it.
+# instead, for this run: the link goes when Sondrix ends, and a DIR/ports/comN of yours is
+# neither replaced nor removed. --no-pair leaves the ports as they are. Sondrix runs in DIR, so
+# calibration tables named without a path are found there. Without a display it runs offscreen.
+# Ctrl+C, SIGTERM and SIGHUP close it the way its close button does, so its settings are saved;
+# socat stops with it.
 set -euo pipefail
 
 usage_error() {
@@ -87,7 +88,7 @@ while [ $# -gt 0 ]; do
             ;;
         --no-pair) mode=as-is; shift ;;
         --port-of) port_only=1; shift ;;
-        -h | --help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h | --help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) usage_error "unknown option $1" ;;
         *)
             [ -z "$dir" ] || usage_error "one program folder only"
@@ -111,11 +112,17 @@ host=$ports/host$port
 
 socat_pid=""
 made_ports=0
+made_com=""
 cleanup() {
     if [ -n "$socat_pid" ]; then
         kill "$socat_pid" 2> /dev/null || true
         # socat takes its links away as it ends; they must be gone when this script is.
         wait "$socat_pid" 2> /dev/null || true
+    fi
+    # A device link left behind would be taken for the user's own by the next run, and lead
+    # nowhere once the device is gone. Whatever someone has put there since is theirs.
+    if [ -n "$made_com" ] && [ "$(readlink -- "$com" 2> /dev/null)" = "$made_com" ]; then
+        rm -f -- "$com"
     fi
     # An empty ports folder would hide /dev/ttyS* from the next run.
     if [ "$made_ports" = 1 ]; then rmdir "$ports" 2> /dev/null || true; fi
@@ -131,10 +138,25 @@ case "$mode" in
     device)
         [ -e "$device" ] || { echo "start.sh: there is no device $device" >&2; exit 69; }
         # Absolute, but not resolved: a /dev/serial/by-id name outlives a re-plug.
-        ln -sfn "$(realpath -s "$device")" "$com"
-        # A host end left by an earlier pair would lead nowhere now.
-        if [ -L "$host" ]; then rm -f "$host"; fi
-        echo "Sondrix uses $device as COM$port ($com)."
+        target=$(realpath -s -- "$device")
+        # What a pair left when it was killed outright: both links lead nowhere.
+        if [ -L "$com" ] && [ ! -e "$com" ] && [ -L "$host" ] && [ ! -e "$host" ]; then
+            rm -f -- "$com" "$host"
+        fi
+        if [ -L "$com" ] && [ "$(readlink -- "$com")" = "$target" ]; then
+            echo "Sondrix uses your own $com, a link to $device, as COM$port."
+        elif [ -e "$com" ] || [ -L "$com" ]; then
+            # A link of the user's, or a pair that runs: neither is this script's to replace.
+            echo "start.sh: $com is there already, and not from this script; remove it to" \
+                "use --device, or start without --device to use it" >&2
+            exit 69
+        else
+            ln -s -- "$target" "$com"
+            made_com=$target
+            # A host end left by an earlier pair would lead nowhere now.
+            if [ -L "$host" ] && [ ! -e "$host" ]; then rm -f -- "$host"; fi
+            echo "Sondrix uses $device as COM$port ($com)."
+        fi
         ;;
     as-is)
         if [ -d "$ports" ]; then

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,23 +11,64 @@
 #include <cstring>
 
 HostPort::~HostPort() {
-    if (fd_ >= 0) close(fd_);
+    Close();
 }
 
-std::string HostPort::Open(const std::string& path) {
+void HostPort::Close() {
+    if (fd_ < 0) return;
+    // A pty keeps TIOCEXCL after its last close while its master lives, and would refuse every
+    // later opener but root.
+    if (exclusive_) ioctl(fd_, TIOCNXCL);
+    close(fd_);
+    fd_ = -1;
+    exclusive_ = false;
+    pending_.clear();
+}
+
+HostPort::OpenStatus HostPort::Open(const std::string& path, std::string& message) {
+    Close();
+    const std::string inUse = path + " is in use by another program; end that one first";
     fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) return "cannot open " + path + ": " + std::strerror(errno);
+    if (fd_ < 0) {
+        // EBUSY: another program set TIOCEXCL.
+        const bool busy = errno == EBUSY;
+        message = busy ? inUse : "cannot open " + path + ": " + std::strerror(errno);
+        return busy ? OpenStatus::InUse : OpenStatus::Failed;
+    }
+    // The same locks as picocom and other serial tools take.
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        message = busy ? inUse : "cannot lock " + path + ": " + std::strerror(errno);
+        Close();
+        return busy ? OpenStatus::InUse : OpenStatus::Failed;
+    }
+    // Root passes another holder's TIOCEXCL at open; it is read back instead.
+    int held = 0;
+    if (ioctl(fd_, TIOCGEXCL, &held) == 0 && held) {
+        message = inUse;
+        Close();
+        return OpenStatus::InUse;
+    }
+    exclusive_ = ioctl(fd_, TIOCEXCL) == 0;
+
     termios tio{};
-    if (tcgetattr(fd_, &tio) != 0) return path + " is not a serial line: " + std::strerror(errno);
+    if (tcgetattr(fd_, &tio) != 0) {
+        message = path + " is not a serial line: " + std::strerror(errno);
+        Close();
+        return OpenStatus::Failed;
+    }
     cfmakeraw(&tio);
     cfsetispeed(&tio, B9600);
     cfsetospeed(&tio, B9600);
     tio.c_cflag &= ~(CSTOPB | PARENB | CRTSCTS | CSIZE);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-    if (tcsetattr(fd_, TCSANOW, &tio) != 0)
-        return "cannot set 9600 8N1 on " + path + ": " + std::strerror(errno);
-    return "";
+    if (tcsetattr(fd_, TCSANOW, &tio) != 0) {
+        message = "cannot set 9600 8N1 on " + path + ": " + std::strerror(errno);
+        Close();
+        return OpenStatus::Failed;
+    }
+    return OpenStatus::Opened;
 }
 
 bool HostPort::Send(const std::string& frame) {

@@ -26,8 +26,6 @@ bool IsReplyTo(const std::string& request, const std::string& received) {
 
 namespace {
 
-constexpr std::uint8_t StartCommand = 0x8A;
-
 std::string Describe(const std::string& reply) {
     const DecodedReply d = DecodeReply(reply);
     if (!d.frame) return "not a HostLink frame";
@@ -112,93 +110,18 @@ int HostSession::Single(const std::string& frame, bool replyExpected) {
     return e.status;
 }
 
-int HostSession::Run(const std::vector<std::string>& words, std::string& usageError) {
-    const std::string& verb = words[0];
-    if (verb == "raw" || verb == "frame") {
-        if (words.size() != 2) {
-            usageError = verb + " takes one text";
-            return ExitUsage;
-        }
-        std::string frame = Unescape(words[1]);
-        if (verb == "frame") FinishReply(frame);
-        return Single(frame, true);
-    }
-    if (verb == "poll") return Poll(words, usageError);
-
-    const auto command = ParseCommand(verb);
-    if (!command) {
-        usageError = "unknown command: " + verb;
-        return ExitUsage;
-    }
-    if (words.size() < 2) {
-        usageError = "a unit is needed";
-        return ExitUsage;
-    }
-    const auto unit = ParseNumber(words[1], 0, 255);
-    if (!unit) {
-        usageError = "not a unit 0..255: " + words[1];
-        return ExitUsage;
-    }
-    const BuiltRequest built =
-        BuildRequest(*command, static_cast<std::uint8_t>(*unit), {words.begin() + 2, words.end()});
-    if (!built.request) {
-        usageError = std::string(CommandName(*command)) + ": " + built.error;
-        return ExitUsage;
-    }
-    return Single(EncodeRequest(*built.request), *command != StartCommand);
+int HostSession::Run(const HostPlan& plan) {
+    if (plan.poll) return Poll(plan);
+    return Single(plan.frames.front(), plan.replyExpected);
 }
 
-int HostSession::Poll(const std::vector<std::string>& words, std::string& usageError) {
-    long every = 1000;
-    long count = -1;
-    std::size_t i = 1;
-    for (; i + 1 < words.size() && words[i].starts_with("--"); i += 2) {
-        const auto v = ParseNumber(words[i + 1], 1, 86400000);
-        if (!v || (words[i] != "--every" && words[i] != "--count")) {
-            usageError = "poll takes --every MS and --count N";
-            return ExitUsage;
-        }
-        (words[i] == "--every" ? every : count) = *v;
-    }
-    if (words.size() != i + 2) {
-        usageError = "poll needs UNITS and COMMANDS";
-        return ExitUsage;
-    }
-    const auto units = ParseUnits(words[i]);
-    if (!units) {
-        usageError = "not a unit list: " + words[i];
-        return ExitUsage;
-    }
-    // Each command may carry its parameter after a colon: thermometer:3, param:0x91.
-    std::vector<std::string> frames;
-    for (std::uint8_t unit : *units) {
-        std::size_t start = 0;
-        const std::string& list = words[i + 1];
-        while (start <= list.size()) {
-            const std::size_t comma = std::min(list.find(',', start), list.size());
-            const std::string item = list.substr(start, comma - start);
-            const std::size_t colon = item.find(':');
-            const auto command = ParseCommand(item.substr(0, colon));
-            std::vector<std::string> args;
-            if (colon != std::string::npos) args.push_back(item.substr(colon + 1));
-            const BuiltRequest b =
-                command ? BuildRequest(*command, unit, args) : BuiltRequest{{}, "unknown command"};
-            if (!b.request || *command == 0x83 || *command == StartCommand) {
-                usageError = "poll repeats reads only: " + item +
-                             (b.error.empty() ? "" : " (" + b.error + ")");
-                return ExitUsage;
-            }
-            frames.push_back(EncodeRequest(*b.request));
-            start = comma + 1;
-        }
-    }
-
+int HostSession::Poll(const HostPlan& plan) {
     int counts[5] = {};  // by exit status 0..4
     std::vector<double> latencies;
     long sent = 0;
-    for (long cycle = 0; (count < 0 || cycle < count) && !Stopped(); ++cycle) {
+    for (long cycle = 0; (plan.count < 0 || cycle < plan.count) && !Stopped(); ++cycle) {
         const auto cycleStart = std::chrono::steady_clock::now();
-        for (const std::string& frame : frames) {
+        for (const std::string& frame : plan.frames) {
             if (Stopped()) break;
             const Exchange e = Transact(frame, true);
             if (e.interrupted) break;
@@ -216,7 +139,7 @@ int HostSession::Poll(const std::vector<std::string>& words, std::string& usageE
             std::fflush(stdout);
         }
         // Sleep out the rest of the period; Ctrl+C ends the wait at once.
-        const auto next = cycleStart + std::chrono::milliseconds(every);
+        const auto next = cycleStart + std::chrono::milliseconds(plan.every);
         const auto left = next - std::chrono::steady_clock::now();
         if (!Stopped() && left.count() > 0) {
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();

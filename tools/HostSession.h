@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/HostCommandLine.h"
 #include "tools/HostPort.h"
 #include "tools/HostRequest.h"
 
@@ -28,10 +29,12 @@ class HostSession {
 public:
     explicit HostSession(SessionOptions options) : options_(options) {}
 
-    std::string Open(const std::string& path) { return port_.Open(path); }
+    HostPort::OpenStatus Open(const std::string& path, std::string& message) {
+        return port_.Open(path, message);
+    }
 
-    // Runs the words after the device; sets usageError when they make no sense.
-    int Run(const std::vector<std::string>& words, std::string& usageError);
+    // Sends what the command line asked for; returns the exit status.
+    int Run(const HostPlan& plan);
 
 private:
     struct Exchange {
@@ -44,7 +47,7 @@ private:
 
     Exchange Transact(const std::string& frame, bool replyExpected);
     int Single(const std::string& frame, bool replyExpected);
-    int Poll(const std::vector<std::string>& words, std::string& usageError);
+    int Poll(const HostPlan& plan);
     bool Stopped() const { return options_.stop && *options_.stop; }
 
     SessionOptions options_;

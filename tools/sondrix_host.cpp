@@ -3,17 +3,21 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "tools/HostSession.h"
 
 namespace {
 
 const char Usage[] =
-    "usage: sondrix-host [--timeout MS] DEVICE COMMAND UNIT [PARAM [VALUE]]\n"
-    "       sondrix-host [--timeout MS] DEVICE raw 'TEXT'      (escapes \\r \\n \\xHH)\n"
-    "       sondrix-host [--timeout MS] DEVICE frame '@UUCCLLDATA'   (FCS, * and CR added)\n"
-    "       sondrix-host [--timeout MS] DEVICE poll [--every MS] [--count N] UNITS CMD[,CMD...]\n"
+    "usage: sondrix-host [OPTIONS] DEVICE COMMAND UNIT [PARAM [VALUE]]\n"
+    "       sondrix-host [OPTIONS] DEVICE raw 'TEXT'      (escapes \\r \\n \\xHH)\n"
+    "       sondrix-host [OPTIONS] DEVICE frame '@UUCCLLDATA'   (FCS, * and CR added)\n"
+    "       sondrix-host [OPTIONS] DEVICE poll [--every MS] [--count N] UNITS CMD[,CMD...]\n"
+    "\n"
+    "options (before the device; -- ends them):\n"
+    "  --timeout MS   wait up to MS for a reply (1000)\n"
+    "  -h, --help     show this text\n"
+    "  --version      show the version\n"
     "\n"
     "COMMAND is a name or a code: version copyright param level water temperature thermometer\n"
     "density reduced-density densitometer status sensors layer densitometer-temperature volume\n"
@@ -23,8 +27,10 @@ const char Usage[] =
     "          | start 0 | raw '@000C0033*\\r' | poll --every 500 0-1 level,temperature\n"
     "\n"
     "A frame that answers another request (a late reply, say) is shown and skipped.\n"
+    "The device is held for this program alone while it runs (flock and TIOCEXCL, as picocom\n"
+    "does); a device that another program holds is refused.\n"
     "exit status: 0 good reply, 1 busy reply, 2 no reply, 3 bad FCS, 4 garbled reply,\n"
-    "             64 usage, 69 device error\n";
+    "             64 usage, 69 device error or device in use\n";
 
 volatile std::sig_atomic_t stopRequested = 0;
 void OnSignal(int) {
@@ -40,36 +46,31 @@ int UsageError(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    SessionOptions options;
-    if (!args.empty() && (args[0] == "-h" || args[0] == "--help")) {
+    const CommandLine line = ParseCommandLine({argv + 1, argv + argc});
+    if (!line.error.empty()) return UsageError(line.error);
+    if (line.action == CommandLine::Action::Help) {
         std::fputs(Usage, stdout);
         return 0;
     }
-    if (args.size() >= 2 && args[0] == "--timeout") {
-        const auto ms = ParseNumber(args[1], 1, 600000);
-        if (!ms) return UsageError("--timeout takes milliseconds");
-        options.timeout = std::chrono::milliseconds(*ms);
-        args.erase(args.begin(), args.begin() + 2);
+    if (line.action == CommandLine::Action::Version) {
+        std::printf("sondrix-host %s\n", SONDRIX_VERSION);
+        return 0;
     }
-    if (args.size() < 2) return UsageError("a device and a command are needed");
 
     // Ctrl+C ends a poll with its summary; the wait it interrupts is not restarted.
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    SessionOptions options;
+    options.timeout = line.timeout;
     options.stop = &stopRequested;
 
     HostSession session(options);
-    const std::string error = session.Open(args[0]);
-    if (!error.empty()) {
+    std::string error;
+    if (session.Open(line.device, error) != HostPort::OpenStatus::Opened) {
         std::fprintf(stderr, "sondrix-host: %s\n", error.c_str());
         return ExitDevice;
     }
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    std::string usageError;
-    const int status = session.Run(rest, usageError);
-    if (!usageError.empty()) return UsageError(usageError);
-    return status;
+    return session.Run(line.plan);
 }

@@ -2,18 +2,23 @@
 replies that the program never sends: busy, a bad check sum, garbage, silence. Exit statuses,
 what it prints, and a poll ended by Ctrl+C."""
 
+import fcntl
 import os
 import queue
 import select
 import signal
+import struct
 import subprocess
+import termios
 import threading
 import time
 import tty
 import unittest
 
 from e2e_hosts import HOST_TOOL, frame, host_tool
-from e2e_processes import spawn, stop
+from e2e_processes import spawn, stop, wait_for
+
+VERSION = os.environ.get("SONDRIX_VERSION", "")
 
 
 class FakeGauge:
@@ -113,6 +118,11 @@ class ExitStatuses(unittest.TestCase):
             ([gauge.path, "thermometer", 0], 64, "thermometer: this command takes a parameter"),
             ([gauge.path, "write", 0, "0x81", "1234"], 64, "a sensor ID is 16 hex digits"),
             (["/nonexistent/tty"], 64, "a device and a command are needed"),
+            # The whole line is read before the device is opened.
+            (["/nonexistent/tty", "bogus", 0], 64, "unknown command: bogus"),
+            (["--bogus", gauge.path, "status", 0], 64, "unknown option --bogus"),
+            (["-x", gauge.path, "status", 0], 64, "unknown option -x"),
+            (["--timeout", "soon", gauge.path, "status", 0], 64, "--timeout takes milliseconds"),
             (["/nonexistent/tty", "status", 0], 69, "cannot open /nonexistent/tty"),
             (["/dev/null", "status", 0], 69, "is not a serial line"),
         ]:
@@ -122,6 +132,79 @@ class ExitStatuses(unittest.TestCase):
                 self.assertEqual(completed.returncode, status, completed)
                 self.assertIn(shown, completed.stderr)
         self.assertEqual(gauge.requests, [])
+
+
+TIOCGEXCL = 0x80045440  # _IOR('T', 0x40, int); Python's termios lacks it
+
+
+def exclusive(path):
+    """Whether the terminal at path is in exclusive mode (TIOCEXCL)."""
+    fd = os.open(path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        return struct.unpack("i", fcntl.ioctl(fd, TIOCGEXCL, b"\0" * 4))[0] != 0
+    finally:
+        os.close(fd)
+
+
+class DeviceInUse(unittest.TestCase):
+    """The tool holds its device as serial tools do, so that a second reader cannot take its
+    replies."""
+
+    def test_a_second_tool_on_the_same_device_is_refused(self):
+        answering = threading.Event()
+        gauge = FakeGauge(lambda _: frame("@000C020007") if answering.is_set() else None)
+        self.addCleanup(gauge.close)
+        first = spawn([HOST_TOOL, "--timeout", "10000", gauge.path, "status", "0"],
+                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                      stdin=subprocess.DEVNULL)
+        self.addCleanup(lambda: stop(first, signal.SIGKILL) if first.poll() is None else None)
+        wait_for(lambda: gauge.requests, 5, "the first tool's request")
+        self.assertTrue(exclusive(gauge.path))
+
+        answering.set()
+        second = subprocess.run([HOST_TOOL, gauge.path, "status", "0"], capture_output=True,
+                                text=True, timeout=10, stdin=subprocess.DEVNULL)
+        self.assertEqual(second.returncode, 69, second)
+        self.assertEqual(second.stderr, "sondrix-host: %s is in use by another program; end "
+                         "that one first\n" % gauge.path)
+        self.assertEqual(second.stdout, "")
+        self.assertEqual(gauge.requests, ["@000C0033*"])
+
+        # Ctrl+C ends the first one's wait; it lets the device go, TIOCEXCL included, which a
+        # pty would otherwise keep.
+        self.assertEqual(stop(first, signal.SIGINT, group=False), 2)
+        self.assertFalse(exclusive(gauge.path))
+        self.assertEqual(host_tool(gauge.path, "status", 0).status, 0)
+
+    def test_a_device_that_another_program_holds_is_refused(self):
+        gauge = FakeGauge(lambda _: frame("@000C020007"))
+        self.addCleanup(gauge.close)
+        for name, take in [("flock", lambda fd: fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)),
+                           ("TIOCEXCL", lambda fd: fcntl.ioctl(fd, termios.TIOCEXCL))]:
+            with self.subTest(name):
+                fd = os.open(gauge.path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+                take(fd)
+                result = host_tool(gauge.path, "status", 0)
+                self.assertEqual(result.status, 69, result)
+                self.assertIn("is in use by another program", result.err)
+                fcntl.ioctl(fd, termios.TIOCNXCL)
+                os.close(fd)
+                self.assertEqual(host_tool(gauge.path, "status", 0).status, 0)
+        self.assertEqual(gauge.requests, ["@000C0033*"] * 2)
+
+
+class HelpAndVersion(unittest.TestCase):
+    def test_help_and_version_go_to_stdout(self):
+        for option, shown in [("--help", "usage: sondrix-host [OPTIONS] DEVICE COMMAND UNIT"),
+                              ("-h", "usage: sondrix-host [OPTIONS] DEVICE COMMAND UNIT"),
+                              ("--version", "sondrix-host %s\n" % VERSION)]:
+            with self.subTest(option):
+                # A device named after it is never opened.
+                completed = subprocess.run([HOST_TOOL, option, "/nonexistent/tty", "status", "0"],
+                                           capture_output=True, text=True, timeout=10)
+                self.assertEqual((completed.returncode, completed.stderr), (0, ""))
+                self.assertTrue(completed.stdout.startswith(shown), completed.stdout)
+        self.assertRegex(VERSION, r"^\d+\.\d+\.\d+$")
 
 
 class PollUntilCtrlC(unittest.TestCase):

@@ -11,13 +11,15 @@ import time
 import unittest
 
 from e2e_hosts import HOST_TOOL, host_tool, tool_wait_idle
-from e2e_processes import Command, closes_on_signals, wait_for
+from e2e_processes import Command, closes_on_signals, group_members, wait_for
 from sondrix_e2e import SONDRIX, NullModem, ini_section
 
 SOURCE_DIR = os.environ.get("SONDRIX_SOURCE_DIR", "")
 
 
-class RunCommand(unittest.TestCase):
+class RunTree(unittest.TestCase):
+    """A temporary copy of what run.sh needs."""
+
     def setUp(self):
         self._dir = tempfile.TemporaryDirectory(prefix="sondrix-run-")
         self.addCleanup(self._dir.cleanup)
@@ -43,6 +45,8 @@ class RunCommand(unittest.TestCase):
         """Waits for the script's end and checks that nothing it started lives on."""
         self.assertEqual(script.ended(), (0, []), script.text())
 
+
+class RunCommand(RunTree):
     def test_null_modem_offscreen_and_ctrl_c(self):
         with open(self.file("build/Sondrix.ini"), "w") as f:
             f.write("[COM CONFIG]\nComPort=300\n")
@@ -76,23 +80,6 @@ class RunCommand(unittest.TestCase):
         self.assertEqual(ini_section(ini, "TANK1").get("Hadd"), "4321", ini)
         # socat took its links along, and the ports folder it was given went too.
         self.assertFalse(os.path.exists(self.file("build/ports")))
-
-    def test_a_device_is_linked_as_the_com_port(self):
-        line = NullModem(self.file("adapter"), self.file("far-end"))
-        self.addCleanup(line.close)
-        script = self.run_script("--device", "adapter")
-        used = script.wait_line(r"^Sondrix uses (\S+) as COM1 \((\S+)\)\.$")
-        self.assertEqual(used.groups(), (self.file("adapter"), self.file("build/ports/com1")))
-        self.assertEqual(os.readlink(self.file("build/ports/com1")), self.file("adapter"))
-        tool_wait_idle(self.file("far-end"))
-
-        # A signal to the script alone reaches the program as SIGTERM.
-        script.process.send_signal(signal.SIGTERM)
-        self.ended(script)
-        with open(self.file("build/Sondrix.ini")) as f:
-            self.assertIn("[TANK16]", f.read())
-        self.assertTrue(os.path.islink(self.file("build/ports/com1")))
-        self.assertIsNone(line.process.poll())
 
     def test_your_own_port_is_used_as_it_is(self):
         os.mkdir(self.file("build/ports"))
@@ -145,6 +132,127 @@ class RunCommand(unittest.TestCase):
                                    timeout=10)
         self.assertEqual(completed.returncode, 64)
         self.assertIn("unknown option --bogus", completed.stderr)
+
+
+def program_pid(script):
+    """The pid of the program that the script started."""
+    def find():
+        for pid in group_members(script.process.pid):
+            try:
+                with open("/proc/%d/comm" % pid) as f:
+                    if f.read().strip() == "sondrix":
+                        return pid
+            except OSError:
+                pass
+        return None
+    return wait_for(find, 10, "the program")
+
+
+class DeviceLinks(RunTree):
+    """--device makes build/ports/comN a link to the device for as long as the program runs,
+    and never touches a comN that it did not make."""
+
+    def setUp(self):
+        super().setUp()
+        self.line = NullModem(self.file("adapter"), self.file("far-end"))
+        self.addCleanup(self.line.close)
+        self.com = self.file("build/ports/com1")
+
+    def start_on_the_adapter(self):
+        script = self.run_script("--device", "adapter")
+        used = script.wait_line(r"^Sondrix uses (\S+) as COM1 \((\S+)\)\.$")
+        self.assertEqual(used.groups(), (self.file("adapter"), self.com))
+        self.assertEqual(os.readlink(self.com), self.file("adapter"))
+        tool_wait_idle(self.file("far-end"))
+        return script
+
+    def test_the_link_goes_when_the_script_ends(self):
+        endings = [
+            # A signal to the script alone reaches the program as SIGTERM.
+            ("SIGTERM to the script", lambda s: s.process.send_signal(signal.SIGTERM)),
+            ("Ctrl+C", lambda s: os.killpg(s.process.pid, signal.SIGINT)),
+            ("the program ends", lambda s: os.kill(program_pid(s), signal.SIGTERM)),
+        ]
+        for name, end in endings:
+            with self.subTest(name):
+                script = self.start_on_the_adapter()
+                end(script)
+                self.ended(script)
+                with open(self.file("build/Sondrix.ini")) as f:
+                    self.assertIn("[TANK16]", f.read())
+                # The ports folder was made for the link, and goes with it: the next plain run
+                # makes its null-modem rather than meet a port that leads nowhere.
+                self.assertFalse(os.path.lexists(self.com))
+                self.assertFalse(os.path.exists(self.file("build/ports")))
+                self.assertIsNone(self.line.process.poll())
+
+    def test_what_a_killed_pair_left_is_replaced_and_goes_too(self):
+        os.mkdir(self.file("build/ports"))
+        for name in ("com1", "host1"):
+            os.symlink("/dev/pts/999999", self.file("build/ports/" + name))
+        script = self.start_on_the_adapter()
+        self.assertFalse(os.path.lexists(self.file("build/ports/host1")))
+        script.process.send_signal(signal.SIGTERM)
+        self.ended(script)
+        # The folder was there before: it stays.
+        self.assertEqual(os.listdir(self.file("build/ports")), [])
+
+    def test_a_link_put_in_its_place_meanwhile_stays(self):
+        script = self.start_on_the_adapter()
+        replacement = self.file("build/ports/com1.new")
+        os.symlink("/dev/ttyUSB-yours", replacement)
+        os.rename(replacement, self.com)
+        script.process.send_signal(signal.SIGTERM)
+        self.ended(script)
+        self.assertEqual(os.readlink(self.com), "/dev/ttyUSB-yours")
+
+    def test_your_own_link_to_the_same_device_is_used_and_kept(self):
+        os.mkdir(self.file("build/ports"))
+        os.symlink(self.file("adapter"), self.com)
+        script = self.run_script("--device", "adapter")
+        script.wait_line(r"^Sondrix uses your own .*/build/ports/com1, a link to "
+                         r".*/adapter, as COM1\.$")
+        tool_wait_idle(self.file("far-end"))
+        os.killpg(script.process.pid, signal.SIGINT)
+        self.ended(script)
+        self.assertEqual(os.readlink(self.com), self.file("adapter"))
+
+    def test_your_own_com_port_is_never_replaced(self):
+        def dead_link():
+            os.symlink("/dev/ttyUSB-unplugged", self.com)
+
+        def live_pair():
+            pair = NullModem(self.com, self.file("build/ports/host1"))
+            self.addCleanup(pair.close)
+
+        def a_file():
+            with open(self.com, "w") as f:
+                f.write("mine\n")
+
+        for name, make in [("a link to another device", dead_link),
+                           ("a pair that runs", live_pair), ("a file", a_file)]:
+            with self.subTest(name):
+                os.makedirs(self.file("build/ports"), exist_ok=True)
+                make()
+                before = sorted(os.listdir(self.file("build/ports")))
+                target = os.readlink(self.com) if os.path.islink(self.com) else None
+                script = self.run_script("--device", "adapter")
+                script.wait_line(r"^start\.sh: .*/build/ports/com1 is there already, and not "
+                                 r"from this script; remove it to use --device, or start "
+                                 r"without --device to use it$")
+                self.assertEqual(script.ended(), (69, []), script.text())
+                self.assertEqual(sorted(os.listdir(self.file("build/ports"))), before)
+                if target:
+                    self.assertEqual(os.readlink(self.com), target)
+                shutil.rmtree(self.file("build/ports"), ignore_errors=True)
+                if os.path.lexists(self.file("build/ports")):
+                    os.remove(self.file("build/ports"))
+
+    def test_a_missing_device_leaves_nothing_behind(self):
+        script = self.run_script("--device", "no-such-adapter")
+        script.wait_line(r"^start\.sh: there is no device .*/no-such-adapter$")
+        self.assertEqual(script.ended(), (69, []), script.text())
+        self.assertFalse(os.path.exists(self.file("build/ports")))
 
 
 if __name__ == "__main__":
