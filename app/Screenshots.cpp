@@ -14,7 +14,8 @@
 
 #include "hostlink/Codec.h"
 #include "model/Settings.h"
-#include "ui/MonitorLink.h"
+#include "station/Station.h"
+#include "ui/LocaleNumbers.h"
 #include "ui/TFSystem.h"
 #include "ui/TFTank.h"
 #include "ui/TForm1.h"
@@ -53,10 +54,10 @@ std::string Frame(std::string body) {
 
 // A host's questions to the program, a few of them wrong, and then a wrong FCS in every second
 // reply, so that the traffic monitor has something of everything to show.
-void FeedSampleTraffic(TForm1& form) {
-    form.Monitor().Open(&form);
-    TrafficMonitor& monitor = *form.Monitor().Window();
-    Dispatcher& dispatcher = form.HostDispatcher();
+void FeedSampleTraffic(TForm1& form, Station& station) {
+    form.OpenMonitor();
+    TrafficMonitor& monitor = *form.MonitorWindow();
+    Dispatcher& dispatcher = station.HostDispatcher();
     for (const char* body : {"@000C00", "@000400", "@000500", "@000600", "@000800", "@001000",
                              "@001100", "@000D00", "@100C00", "@00FF00"})
         dispatcher.DispatchRequest(Frame(body));
@@ -93,17 +94,18 @@ int main(int argc, char** argv) {
     QDir::setCurrent(programDir.path());
 
     SystemState state;
-    TForm1 form(state, programDir.path());
-    form.HostDispatcher().Timer1Timer();  // the first measurement, ended at once
+    Station station(state, programDir.path(), SystemNumberFormat());
+    TForm1 form(station);
+    station.HostDispatcher().Timer1Timer();  // the first measurement, ended at once
     TFSystem system(state, &form);
-    TFTank tank(state, form.MeasurementTimer(), &form);
+    TFTank tank(state, station.MeasurementTimer(), &form);
     TfAbout about(&form);
 
     bool saved = Save(form, out, QStringLiteral("main-window.png"));
     saved = Save(tank, out, QStringLiteral("tank-window.png")) && saved;
     saved = Save(system, out, QStringLiteral("measurement-parameters.png")) && saved;
     saved = Save(about, out, QStringLiteral("about.png")) && saved;
-    FeedSampleTraffic(form);
-    saved = Save(*form.Monitor().Window(), out, QStringLiteral("monitor.png")) && saved;
+    FeedSampleTraffic(form, station);
+    saved = Save(*form.MonitorWindow(), out, QStringLiteral("monitor.png")) && saved;
     return saved ? 0 : 1;
 }

@@ -1,10 +1,19 @@
+#include <QCoreApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <exception>
 
+#include "app/CommandLine.h"
+#include "app/ExitCodes.h"
+#include "app/HeadlessLog.h"
 #include "model/Settings.h"
+#include "station/InstanceLock.h"
+#include "station/SignalCloser.h"
+#include "station/Station.h"
+#include "ui/LocaleNumbers.h"
 #include "ui/Messages.h"
-#include "ui/SignalCloser.h"
+#include "ui/OperatorTexts.h"
 #include "ui/SondrixApplication.h"
 #include "ui/TFSystem.h"
 #include "ui/TFTank.h"
@@ -13,7 +22,59 @@
 
 namespace {
 
-int Run(SondrixApplication& app) {
+void Print(std::FILE* to, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), to);
+}
+
+// Takes the settings folder for this process. A folder held by another live Sondrix is refused;
+// one that takes no lock file (read-only) is run without the check, and says so.
+bool TakeFolder(InstanceLock& lock, const QString& dir, bool windows) {
+    switch (lock.TryLock()) {
+        case InstanceLock::Result::Locked:
+            return true;
+        case InstanceLock::Result::Unlockable:
+            HeadlessLog::Line("lock-unavailable",
+                              lock.LockPath() + QStringLiteral(": a second Sondrix on this "
+                                                               "folder would not be noticed"));
+            return true;
+        case InstanceLock::Result::HeldByOther:
+            break;
+    }
+    const QString text = FolderInUseText(dir, lock.HolderPid());
+    HeadlessLog::Line("instance-running", text);
+    if (windows) ShowMessage(nullptr, text);
+    return false;
+}
+
+int RunHeadless(int& argc, char** argv, ProgramOptions options) {
+    QCoreApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Sondrix"));
+    if (options.dir.isEmpty()) options.dir = QCoreApplication::applicationDirPath();
+    InstanceLock lock(options.dir);
+    if (!TakeFolder(lock, options.dir, false)) return ExitInstanceRunning;
+
+    SystemState state;
+    Station station(state, options.dir, SystemNumberFormat());
+    HeadlessLog log(station);
+    SignalCloser closer([] { QCoreApplication::quit(); });
+    HeadlessLog::Line("started", options.dir);
+    station.Start(options.port);
+    app.exec();
+    const std::string error = station.Save();
+    station.Stop();
+    // Signals that come while the program ends are kept back: the exit stays the one chosen.
+    SignalCloser::HoldSignals();
+    HeadlessLog::Line("stopped", error.empty() ? QStringLiteral("settings saved")
+                                               : QStringLiteral("settings NOT saved"));
+    return error.empty() ? ExitOk : ExitSaveFailed;
+}
+
+int RunWindows(SondrixApplication& app, ProgramOptions options) {
+    if (options.dir.isEmpty()) options.dir = QCoreApplication::applicationDirPath();
+    InstanceLock lock(options.dir);
+    if (!TakeFolder(lock, options.dir, true)) return ExitInstanceRunning;
+
     // The signals are caught from the very first moment and until the windows are gone: one that
     // arrives during start-up closes the program, with its settings saved, as soon as it is up,
     // and one that arrives while it shuts down does not kill it half way.
@@ -28,9 +89,10 @@ int Run(SondrixApplication& app) {
     });
 
     SystemState state;
-    TForm1 form(state, QCoreApplication::applicationDirPath());
+    Station station(state, options.dir, SystemNumberFormat());
+    TForm1 form(station, options.port);
     TFSystem system(state, &form);
-    TFTank tank(state, form.MeasurementTimer(), &form);
+    TFTank tank(state, station.MeasurementTimer(), &form);
     TfAbout about(&form);
     form.SetMeasurementWindow(&system);
     form.SetSensorWindow(&tank);
@@ -40,22 +102,44 @@ int Run(SondrixApplication& app) {
     if (closeRequested) {
         QTimer::singleShot(0, &form, [&form] { SondrixApplication::CloseProgram(form); });
     }
-    const int status = app.exec();
+    app.exec();
     window = nullptr;
-    return status;
+    SignalCloser::HoldSignals();
+    return ExitOk;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     SignalCloser::HoldSignals();
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    ProgramOptions options = ParseProgramOptions(args);
+    switch (options.action) {
+        case ProgramOptions::Action::Help:
+        case ProgramOptions::Action::Version:
+            Print(stdout, options.text);
+            return ExitOk;
+        case ProgramOptions::Action::Error:
+            Print(stderr, options.text);
+            return ExitUsage;
+        case ProgramOptions::Action::Run:
+            break;
+    }
+    if (!options.headless && NoDisplay()) {
+        Print(stderr, QStringLiteral("No display: Sondrix runs headless (--headless).\n"));
+        options.headless = true;
+    }
+    if (options.headless) return RunHeadless(argc, argv, options);
+
     SondrixApplication app(argc, argv);
     try {
-        Run(app);
+        return RunWindows(app, options);
     } catch (const std::exception& e) {
         ShowMessage(nullptr, QString::fromUtf8(e.what()));
     } catch (...) {
         ShowMessage(nullptr, QString());
     }
-    return 0;
+    return ExitOk;
 }

@@ -9,7 +9,9 @@
 #include <algorithm>
 
 #include "model/Settings.h"
-#include "ui/SignalCloser.h"
+#include "station/SignalCloser.h"
+#include "station/Station.h"
+#include "ui/LocaleNumbers.h"
 #include "ui/SondrixApplication.h"
 #include "ui/TFSystem.h"
 #include "ui/TFTank.h"
@@ -19,9 +21,10 @@
 int main(int argc, char** argv) {
     SondrixApplication app(argc, argv);
     SystemState state;
-    TForm1 form(state, QCoreApplication::applicationDirPath());
+    Station station(state, QCoreApplication::applicationDirPath(), SystemNumberFormat());
+    TForm1 form(station);
     TFSystem system(state, &form);
-    TFTank tank(state, form.MeasurementTimer(), &form);
+    TFTank tank(state, station.MeasurementTimer(), &form);
     TfAbout about(&form);
     form.SetMeasurementWindow(&system);
     form.SetSensorWindow(&tank);

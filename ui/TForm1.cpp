@@ -13,20 +13,16 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
-#include "config/Config.h"
-#include "model/CalTables.h"
 #include "model/TankRules.h"
 #include "ui/LocaleNumbers.h"
 #include "ui/Messages.h"
+#include "ui/OperatorTexts.h"
 #include "ui/StatusBarFields.h"
 #include "ui/TankReadings.h"
+#include "ui/TrafficMonitor.h"
 #include "ui_TForm1.h"
 
 namespace {
-
-// Handed to the dispatcher at start-up as if the host had sent it, so that the host sees the
-// program come up: a write of the (read-only) sensor height to unit 0.
-constexpr std::string_view StartupRequest = "@00830391060046*\r";
 
 constexpr int ClientWidth = 430;
 constexpr int ClientHeight = 440;
@@ -53,24 +49,12 @@ bool LeavesForAnotherControl(const QEvent* event) {
 
 }  // namespace
 
-TForm1::TForm1(SystemState& state, const QString& programDir, QWidget* parent)
+TForm1::TForm1(Station& station, std::optional<unsigned> port, QWidget* parent)
     : QMainWindow(parent),
-      state_(state),
-      programDir_(programDir),
+      station_(station),
+      state_(station.State()),
       ui_(std::make_unique<Ui::TForm1>()),
-      numberFormat_(SystemNumberFormat()),
-      dispatcher_(state_, Timer1, Timer2, Timer3,
-                  DispatcherSinks{[this](std::string_view reply) { link_.ComWrite(reply); },
-                                  [this](std::string_view text) { ShowMeasurementField(text); },
-                                  [this] { FinishMeasurement(state_, numberFormat_, *this); },
-                                  {}}),
-      link_(LocalPath(programDir), runner_,
-            SerialLinkHooks{[this](std::string_view text) { dispatcher_.DispatchRequest(text); },
-                            [this](std::string_view text) {
-                                ShowLinkStatus(text);
-                                monitor_.LinkStatus(text);
-                            }}),
-      help_(programDir) {
+      help_(QCoreApplication::applicationDirPath()) {
     ui_->setupUi(this);
     edits_ = {ui_->EditLevelNP, ui_->EditLevelH2O, ui_->EditTemp, ui_->EditDens, ui_->EditLayer};
     trackBars_ = {ui_->TrackBar1, ui_->TrackBar2, ui_->TrackBar3, ui_->TrackBar4, ui_->TrackBar5};
@@ -84,12 +68,9 @@ TForm1::TForm1(SystemState& state, const QString& programDir, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
     }
 
-    Timer1.SetEnabled(false);
-    for (STankParams& tank : state_.Measured)
-        tank.CalTable.clear();
     BuildPortMenu();
     Connect();
-    FormCreate();
+    FormCreate(port);
 }
 
 TForm1::~TForm1() {
@@ -99,7 +80,7 @@ TForm1::~TForm1() {
 void TForm1::BuildPortMenu() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    for (unsigned port : ProbeComPorts(LocalPath(programDir_))) {
+    for (unsigned port : ProbeComPorts(LocalPath(station_.SettingsDir()))) {
         QAction* item = PopupMenu1->addAction(PortText(port));
         item->setProperty("Tag", port);
         connect(item, &QAction::triggered, this, [this, item] { comClick(item); });
@@ -123,47 +104,46 @@ void TForm1::Connect() {
     connect(ui_->NHelp, &QAction::triggered, this, [this] { NHelpClik(); });
     connect(ui_->N_Protocol, &QAction::triggered, this, [this] { N_ProtocolClick(); });
     connect(ui_->N_About, &QAction::triggered, this, [this] { N_AboutClick(); });
-    connect(ui_->N_Monitor, &QAction::triggered, this, [this] { monitor_.Open(this); });
+    connect(ui_->N_Monitor, &QAction::triggered, this, [this] { OpenMonitor(); });
+
+    connect(&station_, &Station::measurementEnded, this, &TForm1::ShowResults);
+    connect(&station_, &Station::measurementFieldChanged, status_,
+            &StatusBarFields::SetMeasurementField);
+    connect(&station_, &Station::linkStatusChanged, status_, &StatusBarFields::SetLinkStatus);
+    connect(&station_, &Station::connectionChanged, this, &TForm1::ShowConnection);
 }
 
-void TForm1::FormCreate() {
-    state_.IniPath = LocalPath(QDir(programDir_).filePath(QStringLiteral("Sondrix.ini")));
-    LoadConfig(state_.IniPath, state_);
-    portNumber_ = state_.ComSettings.ComPort;
+void TForm1::FormCreate(std::optional<unsigned> port) {
+    station_.SetCurrentTank(CurrentTank());
+    station_.Start(port);
     Refresh();
-    ShowLinkStatus(LoadCalTables(state_));
-
-    const bool opened = link_.ComOpen(portNumber_);
-    ShowConnectionFromLink();
-    if (opened) {
-        status_->SetPortField(PortText(portNumber_));
-        status_->SetLinkStatus(QString());
-        dispatcher_.DispatchRequest(StartupRequest);
+    ShowConnection(station_.IsOpen());
+    status_->SetLinkStatus(FromUtf8(station_.LinkStatus()));
+    if (station_.IsOpen()) {
+        status_->SetPortField(PortText(PortNumber()));
     } else {
         status_->SetPortField(QString());
-        status_->SetLinkStatus(QStringLiteral("Не могу открыть порт №") +
-                               QString::number(portNumber_));
+        station_.ShowLinkStatus(PortNotOpenedText(PortNumber()).toStdString());
     }
-
-    // The first measurement lasts Timer1's initial second.
-    Timer1.SetEnabled(true);
-    dispatcher_.ResumeAutoCycle();
     QCoreApplication::processEvents();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // Every close saves; a failed save is reported, but the program still ends.
-    const std::string error = SaveConfig(state_.IniPath, state_);
+    const std::string error = station_.Save();
     if (!error.empty()) ShowMessage(this, FromUtf8(error));
     event->accept();
 }
 
 void TForm1::FormDestroy() {
-    Timer1.SetEnabled(false);
-    Timer2.SetEnabled(false);
-    for (STankParams& tank : state_.Measured)
-        tank.CalTable.clear();
-    link_.ComClose();
+    station_.Stop();
+}
+
+void TForm1::OpenMonitor() {
+    if (!monitor_) monitor_ = std::make_unique<TrafficMonitor>(station_.Tap(), this);
+    monitor_->show();
+    monitor_->raise();
+    monitor_->activateWindow();
 }
 
 int TForm1::CurrentTank() const {
@@ -176,14 +156,6 @@ void TForm1::ShowResults(const MeasurementResults& results) {
     ui_->StaticText7->setText(FromUtf8(results.reducedDensity));
     ui_->StaticText8->setText(FromUtf8(results.volume));
     ui_->StaticText9->setText(FromUtf8(results.mass));
-}
-
-void TForm1::ShowMeasurementField(std::string_view text) {
-    status_->SetMeasurementField(FromUtf8(text));
-}
-
-void TForm1::ShowLinkStatus(std::string_view text) {
-    status_->SetLinkStatus(FromUtf8(text));
 }
 
 bool TForm1::Connected() const {
@@ -229,6 +201,7 @@ void TForm1::Refresh() {
 }
 
 void TForm1::SpeedButtonTank16Click() {
+    station_.SetCurrentTank(CurrentTank());
     // The result block keeps the previous tank's results until the next measurement ends.
     ShowTankValues();
     ShowTrackBars();
@@ -272,39 +245,36 @@ void TForm1::TrackBar1Change(QSlider* bar) {
     Refresh();
 }
 
-void TForm1::ShowConnectionFromLink() {
-    status_->ShowConnection(link_.IsOpen());
+void TForm1::ShowConnection(bool open) {
+    status_->ShowConnection(open);
 }
 
 void TForm1::sStatusBar1Click() {
-    status_->SetPortField(PortText(portNumber_));
+    status_->SetPortField(PortText(PortNumber()));
     if (status_->Connected()) {
-        link_.ComClose();
+        station_.ClosePort();
     } else {
-        link_.ComOpen(portNumber_);
+        station_.OpenPort();
     }
-    ShowConnectionFromLink();
 }
 
 void TForm1::comClick(QAction* item) {
-    portNumber_ = item->property("Tag").toUInt();
-    state_.ComSettings.ComPort = static_cast<std::uint8_t>(portNumber_);
-    status_->SetPortField(PortText(portNumber_));
-    link_.ComOpen(portNumber_);
-    ShowConnectionFromLink();
+    const unsigned port = item->property("Tag").toUInt();
+    status_->SetPortField(PortText(port));
+    station_.ChoosePort(port);
 }
 
 void TForm1::N_ConstantsClick() {
     if (sensorWindow_) sensorWindow_->exec();
     Refresh();
-    ShowLinkStatus(LoadCalTables(state_));
+    station_.ReloadTables();
 }
 
 void TForm1::N_SpecialClick() {
     if (measurementWindow_) measurementWindow_->exec();
     // The port is opened again only if it is open: a port the operator released stays free.
-    if (link_.IsOpen()) link_.ComOpen(portNumber_);
-    ShowConnectionFromLink();
+    station_.ReopenIfOpen();
+    ShowConnection(station_.IsOpen());
     ShowTankValues();
     ShowTrackBars();
 }

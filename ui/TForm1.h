@@ -4,16 +4,10 @@
 
 #include <array>
 #include <memory>
-#include <string_view>
 
-#include "hostlink/Dispatcher.h"
 #include "model/Measurement.h"
-#include "model/Settings.h"
-#include "serial/SerialLink.h"
+#include "station/Station.h"
 #include "ui/HelpLauncher.h"
-#include "ui/MonitorLink.h"
-#include "ui/QtMainThreadRunner.h"
-#include "ui/QtTimer.h"
 
 namespace Ui {
 class TForm1;
@@ -25,42 +19,34 @@ class QLineEdit;
 class QMenu;
 class QSlider;
 class StatusBarFields;
+class TrafficMonitor;
 
-// The operator's console and the owner of the program's run: start-up (configuration, tables,
-// serial port, measurement cycle), the tank's five readings, the last results, the connection,
-// and shutdown. The other windows are handed in from outside and opened modally from the menu.
-class TForm1 : public QMainWindow, public MeasurementDisplay {
+// The operator's console over the station that runs the program: the tank's five readings, the
+// last results, the connection and the menus. Creating it starts the station unless that has
+// been done; closing it saves. The other windows are handed in from outside and opened modally
+// from the menu.
+class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    // programDir holds Sondrix.ini and, for the serial link, the ports mapping.
-    TForm1(SystemState& state, const QString& programDir, QWidget* parent = nullptr);
+    // A port given here replaces ComPort at start-up, as the port menu does.
+    explicit TForm1(Station& station, std::optional<unsigned> port = std::nullopt,
+                    QWidget* parent = nullptr);
     ~TForm1() override;
 
     void SetSensorWindow(QDialog* window) { sensorWindow_ = window; }
     void SetMeasurementWindow(QDialog* window) { measurementWindow_ = window; }
     void SetAboutWindow(QDialog* window) { aboutWindow_ = window; }
 
-    // MeasurementDisplay: where the end of a measurement shows its results.
-    int CurrentTank() const override;
-    void ShowResults(const MeasurementResults& results) override;
-    void ShowMeasurementField(std::string_view text) override;
-
+    int CurrentTank() const;
     void ShowTankValues();
     void ShowTrackBars();
-    void ShowLinkStatus(std::string_view text);
 
-    // Starts a measurement of Timer1's current interval, as closing the sensor window does.
-    void StartMeasurementTimer() { Timer1.SetEnabled(true); }
-    // Timer1: on exactly while a measurement runs.
-    QtTimer& MeasurementTimer() { return Timer1; }
-    const QtTimer& MeasurementTimer() const { return Timer1; }
-    Dispatcher& HostDispatcher() { return dispatcher_; }
-    // The traffic monitor, which the menu item "Монитор обмена" opens.
-    MonitorLink& Monitor() { return monitor_; }
-    const SerialLink& Link() const { return link_; }
     bool Connected() const;
-    unsigned PortNumber() const { return portNumber_; }
+    unsigned PortNumber() const { return station_.PortNumber(); }
+    // The traffic monitor, which the menu item "Монитор обмена" opens; none before that.
+    void OpenMonitor();
+    TrafficMonitor* MonitorWindow() const { return monitor_.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -70,7 +56,7 @@ protected:
 private:
     void BuildPortMenu();
     void Connect();
-    void FormCreate();
+    void FormCreate(std::optional<unsigned> port);
     void FormDestroy();
 
     void SpeedButtonTank16Click();
@@ -85,31 +71,23 @@ private:
     void NHelpClik();
     void N_ProtocolClick();
 
+    void ShowResults(const MeasurementResults& results);
     void Refresh();
-    void ShowConnectionFromLink();
+    void ShowConnection(bool open);
 
+    Station& station_;
     SystemState& state_;
-    QString programDir_;
     std::unique_ptr<Ui::TForm1> ui_;
     // The five columns, by Tag - 1.
     std::array<QLineEdit*, 5> edits_{};
     std::array<QSlider*, 5> trackBars_{};
     std::array<QLabel*, 5> maxLabels_{};
     std::array<QLabel*, 5> minLabels_{};
-    NumberFormat numberFormat_;
-    QtTimer Timer1{1000};
-    QtTimer Timer2{1000};
-    QtTimer Timer3{HostSilenceMs};
-    Dispatcher dispatcher_;
-    // Outlives the serial link, whose status texts it counts, and not the dispatcher it watches.
-    MonitorLink monitor_{dispatcher_};
-    QtMainThreadRunner runner_;
-    SerialLink link_;
     StatusBarFields* status_ = nullptr;
     HelpLauncher help_;
     QMenu* PopupMenu1 = nullptr;
-    unsigned portNumber_ = 1;
     QDialog* sensorWindow_ = nullptr;
     QDialog* measurementWindow_ = nullptr;
     QDialog* aboutWindow_ = nullptr;
+    std::unique_ptr<TrafficMonitor> monitor_;
 };

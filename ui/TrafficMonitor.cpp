@@ -16,7 +16,7 @@
 #include "hostlink/ReplyDecoder.h"
 #include "ui/FaultPanel.h"
 #include "ui/Messages.h"
-#include "ui/MonitorLink.h"
+#include "station/TrafficTap.h"
 #include "ui_TrafficMonitor.h"
 
 namespace {
@@ -57,7 +57,7 @@ QString Detail(const TrafficRow& row) {
 
 }  // namespace
 
-TrafficMonitor::TrafficMonitor(MonitorLink& link, QWidget* parent)
+TrafficMonitor::TrafficMonitor(TrafficTap& link, QWidget* parent)
     : QWidget(parent, Qt::Window),
       link_(link),
       ui_(std::make_unique<Ui::TrafficMonitor>()),

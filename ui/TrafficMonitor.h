@@ -11,7 +11,7 @@ namespace Ui {
 class TrafficMonitor;
 }
 class FaultPanel;
-class MonitorLink;
+class TrafficTap;
 
 // The traffic monitor: every text received and every reply sent, decoded, with the counters
 // and the fault panel. It is not modal. It records only while it is open, and its list and
@@ -22,7 +22,7 @@ class TrafficMonitor : public QWidget {
 public:
     static constexpr int RefreshMs = 100;
 
-    TrafficMonitor(MonitorLink& link, QWidget* parent = nullptr);
+    TrafficMonitor(TrafficTap& link, QWidget* parent = nullptr);
     ~TrafficMonitor() override;
 
     // Brings the list, the counters and the fault panel up to date (the timer's work).
@@ -44,7 +44,7 @@ private:
     void ShowCounters();
     void ShowDetail();
 
-    MonitorLink& link_;
+    TrafficTap& link_;
     std::unique_ptr<Ui::TrafficMonitor> ui_;
     TrafficTableModel model_;
     QTimer refresh_;

@@ -74,7 +74,7 @@ private slots:
         QVERIFY(!form->Connected());
         ClickStatusBar();
         QVERIFY(form->Connected());
-        QVERIFY(form->Link().IsOpen());
+        QVERIFY(station->Link().IsOpen());
         QVERIFY(IsStatusReply(host->Ask(Status)));
     }
 
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(host->ReadFrame(3000), Frame("@0083029100"));
         QCOMPARE(Text("PortField"), QStringLiteral("COM1"));
         QCOMPARE(state->MeasurementSettings.ConvertTime, 3000);
-        form->HostDispatcher().Timer1Timer();
+        station->HostDispatcher().Timer1Timer();
         QCOMPARE(host->Ask(Status), Idle);
         QCOMPARE(host->Ask(Frame("@000400")), Frame("@00040400000000"));
     }

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "ui/Messages.h"
-#include "ui/SignalCloser.h"
+#include "station/SignalCloser.h"
 #include "ui/SondrixApplication.h"
 
 namespace {

@@ -10,6 +10,8 @@
 #include "ProgramFolder.h"
 #include "PtyHost.h"
 #include "model/Settings.h"
+#include "station/Station.h"
+#include "ui/LocaleNumbers.h"
 #include "ui/Messages.h"
 #include "ui/TForm1.h"
 
@@ -21,6 +23,7 @@ protected:
     std::unique_ptr<PtyHost> host;
     std::unique_ptr<PtyHost> host2;  // COM2, where a test maps one
     std::unique_ptr<SystemState> state;
+    std::unique_ptr<Station> station;
     std::unique_ptr<TForm1> form;
     QStringList messages;
 
@@ -52,7 +55,8 @@ protected:
     void StartWindow() {
         SetMessageHook([this](const QString& text) { messages << text; });
         state = std::make_unique<SystemState>();
-        form = std::make_unique<TForm1>(*state, folder->Path());
+        station = std::make_unique<Station>(*state, folder->Path(), SystemNumberFormat());
+        form = std::make_unique<TForm1>(*station);
     }
 
     void Show() {
@@ -61,7 +65,8 @@ protected:
     }
 
     void Stop() {
-        form.reset();  // closes the port while the host still holds the pty
+        form.reset();
+        station.reset();  // closes the port while the host still holds the pty
         state.reset();
         host.reset();
         host2.reset();

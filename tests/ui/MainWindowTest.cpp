@@ -9,7 +9,7 @@
 #include <csignal>
 
 #include "MainWindowFixture.h"
-#include "ui/SignalCloser.h"
+#include "station/SignalCloser.h"
 #include "ui/SondrixApplication.h"
 
 // Start-up, the connection, help, the windows it opens, and the end of the run.
@@ -45,27 +45,27 @@ private slots:
     void startupGreetsTheHostAndMeasuresForOneSecond() {
         Start();
         QCOMPARE(host->ReadFrame(3000), Frame("@0083029100"));
-        QVERIFY(form->Link().IsOpen());
+        QVERIFY(station->Link().IsOpen());
         QVERIFY(form->Connected());
         QCOMPARE(Icon(), 1);
         QCOMPARE(Text("PortField"), QStringLiteral("COM1"));
-        QVERIFY(form->MeasurementTimer().Enabled());
-        QCOMPARE(form->MeasurementTimer().Interval(), 1000);
+        QVERIFY(station->MeasurementTimer().Enabled());
+        QCOMPARE(station->MeasurementTimer().Interval(), 1000);
         QCOMPARE(host->Ask(Status), Busy);
 
-        form->HostDispatcher().Timer1Timer();  // the first measurement ends
+        station->HostDispatcher().Timer1Timer();  // the first measurement ends
         QCOMPARE(host->Ask(Status), Idle);
         QCOMPARE(state->IniPath, folder->FilePath("Sondrix.ini").toStdString());
     }
 
     void startupWithAMissingDeviceSaysSo() {
         Start(QStringLiteral("[COM CONFIG]\nComPort=7\n"));
-        QVERIFY(!form->Link().IsOpen());
+        QVERIFY(!station->Link().IsOpen());
         QVERIFY(!form->Connected());
         QCOMPARE(Icon(), 0);
         QCOMPARE(Text("LinkStatusField"), QStringLiteral("Не могу открыть порт №7"));
         QCOMPARE(Text("PortField"), QString());
-        QVERIFY(form->MeasurementTimer().Enabled());  // the program runs on without a port
+        QVERIFY(station->MeasurementTimer().Enabled());  // the program runs on without a port
         QVERIFY(host->Silent(50));
 
         // The next click names the port and leaves the link's own report.
@@ -79,13 +79,13 @@ private slots:
         Start();
         QCOMPARE(host->ReadFrame(3000), Frame("@0083029100"));
         ClickStatusBar();
-        QVERIFY(!form->Link().IsOpen());
+        QVERIFY(!station->Link().IsOpen());
         QVERIFY(!form->Connected());
         QCOMPARE(Icon(), 0);
         QCOMPARE(Find<QStatusBar>("sStatusBar1")->property("Tag").toInt(), 0);
 
         QTest::mouseClick(Find<QLabel>("Image_Connect"), Qt::LeftButton);
-        QVERIFY(form->Link().IsOpen());
+        QVERIFY(station->Link().IsOpen());
         QVERIFY(form->Connected());
         QCOMPARE(Icon(), 1);
         QCOMPARE(Find<QStatusBar>("sStatusBar1")->property("Tag").toInt(), 1);
@@ -102,14 +102,14 @@ private slots:
         QCOMPARE(Text("PortField"), QStringLiteral("COM2"));
         QVERIFY(form->Connected());
         QCOMPARE(Icon(), 1);
-        form->HostDispatcher().Timer1Timer();
+        station->HostDispatcher().Timer1Timer();
         QCOMPARE(host2->Ask(Status), Idle);
 
         // A port that has gone away: flag and icon both show the failure.
         QVERIFY(folder->UnmapPort(1));
         PortItem(QStringLiteral("COM1"))->trigger();
         QCOMPARE(state->ComSettings.ComPort, std::uint8_t(1));
-        QVERIFY(!form->Link().IsOpen());
+        QVERIFY(!station->Link().IsOpen());
         QVERIFY(!form->Connected());
         QCOMPARE(Icon(), 0);
     }
@@ -187,12 +187,12 @@ private slots:
         };
         ClickStatusBar();  // the operator releases the port
         runWindow();
-        QVERIFY(!form->Link().IsOpen());
+        QVERIFY(!station->Link().IsOpen());
         QVERIFY(!form->Connected());
 
         ClickStatusBar();
         runWindow();
-        QVERIFY(form->Link().IsOpen());
+        QVERIFY(station->Link().IsOpen());
         QVERIFY(form->Connected());
         QCOMPARE(Icon(), 1);
     }

@@ -156,7 +156,7 @@ private slots:
     }
 
     void switchingTanksKeepsTheResultBlock() {
-        form->HostDispatcher().Timer1Timer();
+        station->HostDispatcher().Timer1Timer();
         QCOMPARE(Text("StaticText7"), Local("800.0"));
         QTest::mouseClick(Find<QAbstractButton>("SpeedButtonTank2"), Qt::LeftButton);
         QCOMPARE(form->CurrentTank(), 1);
@@ -165,9 +165,9 @@ private slots:
         QCOMPARE(Bar("TrackBar1")->maximum(), 20000);
         QCOMPARE(Text("StaticText7"), Local("800.0"));
 
-        form->HostDispatcher().StartMeasurement();
+        station->HostDispatcher().StartMeasurement();
         QCOMPARE(Text("MeasurementField"), QStringLiteral("Измерение"));
-        form->HostDispatcher().Timer1Timer();
+        station->HostDispatcher().Timer1Timer();
         QCOMPARE(Text("MeasurementField"), QString());
         QCOMPARE(Text("StaticText7"), Local("750.0"));
         QCOMPARE(Text("StaticText6"), Local("30.0"));

@@ -11,7 +11,7 @@
 
 #include "MainWindowFixture.h"
 #include "hostlink/ReplyDecoder.h"
-#include "ui/MonitorLink.h"
+#include "station/TrafficTap.h"
 #include "ui/TrafficMonitor.h"
 
 // The traffic monitor opened from the main window's menu, with a host on a pseudo-terminal:
@@ -40,13 +40,13 @@ class TrafficMonitorTest : public MainWindowFixture {
         Start(TallTank());
         Show();
         QCOMPARE(host->ReadFrame(3000), Frame("@0083029100"));
-        form->HostDispatcher().Timer1Timer();
+        station->HostDispatcher().Timer1Timer();
         Find<QAction>("N_Monitor")->trigger();
-        monitor = form->Monitor().Window();
+        monitor = form->MonitorWindow();
         QVERIFY(monitor);
         QVERIFY(monitor->isVisible());
         QVERIFY(!monitor->isModal());
-        QVERIFY(form->Monitor().Attached());
+        QVERIFY(station->Tap().Attached());
     }
 
     template <class T>
@@ -74,7 +74,7 @@ class TrafficMonitorTest : public MainWindowFixture {
     QString Cell(int row, int column) const { return monitor->Model().Text(row, column); }
     // Waits, with the event loop turning, until the dispatcher has taken n texts.
     void AwaitReceived(std::uint64_t n) {
-        QTRY_COMPARE_WITH_TIMEOUT(form->Monitor().Counters().received, n, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(station->Tap().Counters().received, n, 3000);
     }
 
     // A fixed run of requests with no start of measurement in it, and what came back.
@@ -121,8 +121,8 @@ private slots:
         // The main window goes on working while the monitor is open.
         form->activateWindow();
         Type("EditLevelNP", Local("1503.5"), Qt::Key_Return);
-        form->HostDispatcher().StartMeasurement();
-        form->HostDispatcher().Timer1Timer();
+        station->HostDispatcher().StartMeasurement();
+        station->HostDispatcher().Timer1Timer();
         QCOMPARE(host->Ask(Frame("@000400")), Frame("@00040405DF0500"));
         monitor->Refresh();
         QCOMPARE(Cell(Rows() - 1, TrafficTableModel::Frame),
@@ -159,8 +159,8 @@ private slots:
         QVERIFY(Counter("MaxUs").toInt() >= last);
 
         // A failed write reported by the serial link counts; its other texts do not.
-        form->Monitor().LinkStatus("Ошибка передачи");
-        form->Monitor().LinkStatus(" ");
+        station->ReportLinkStatus("Ошибка передачи");
+        station->ReportLinkStatus(" ");
         monitor->Refresh();
         QCOMPARE(Counter("CountTxErrors"), QStringLiteral("1"));
 
@@ -204,10 +204,10 @@ private slots:
     void aClosedMonitorDoesNoWork() {
         OpenMonitor();
         monitor->close();
-        QVERIFY(!form->Monitor().Attached());
+        QVERIFY(!station->Tap().Attached());
         QCOMPARE(host->Ask(Status), Idle);
-        QCOMPARE(form->Monitor().Log().Size(), 0u);
-        QCOMPARE(form->Monitor().Counters().received, 0u);
+        QCOMPARE(station->Tap().Log().Size(), 0u);
+        QCOMPARE(station->Tap().Counters().received, 0u);
 
         // Faults left on in the panel act only while the window is open.
         Find<QAction>("N_Monitor")->trigger();
@@ -219,15 +219,15 @@ private slots:
 
     void faultsStartOffAtEveryRun() {
         OpenMonitor();
-        QVERIFY(!form->Monitor().Faults().Settings().AnyOn());
+        QVERIFY(!station->Tap().Faults().Settings().AnyOn());
         Check("ForcedBusyBox");
         Check("NoReplyEveryBox");
         form->close();  // saves the configuration
         form.reset();
         StartWindow();
         Find<QAction>("N_Monitor")->trigger();
-        monitor = form->Monitor().Window();
-        QVERIFY(!form->Monitor().Faults().Settings().AnyOn());
+        monitor = form->MonitorWindow();
+        QVERIFY(!station->Tap().Faults().Settings().AnyOn());
         QVERIFY(!Control<QCheckBox>("ForcedBusyBox")->isChecked());
         QVERIFY(!Control<QCheckBox>("NoReplyEveryBox")->isChecked());
         QVERIFY(!folder->IniText().contains(QStringLiteral("Busy"), Qt::CaseInsensitive));
@@ -242,7 +242,7 @@ private slots:
         host->Write(Status);
         // The dispatcher has taken the text and the main thread turns on while the reply waits.
         AwaitReceived(1);
-        if (clock.elapsed() < 250) QCOMPARE(form->Monitor().Faults().Held(), std::size_t{1});
+        if (clock.elapsed() < 250) QCOMPARE(station->Tap().Faults().Held(), std::size_t{1});
         QCOMPARE(host->ReadFrame(5000), Idle);
         const qint64 elapsed = clock.elapsed();
         QVERIFY2(elapsed >= 290 && elapsed < 2000, qPrintable(QString::number(elapsed)));
@@ -292,7 +292,7 @@ private slots:
         Check("ForcedBusyBox");
         QCOMPARE(host->Ask(Status), Busy);
         QCOMPARE(host->Ask(Frame("@000400")), Busy);
-        QVERIFY(!form->MeasurementTimer().Enabled());  // the device itself is idle
+        QVERIFY(!station->MeasurementTimer().Enabled());  // the device itself is idle
         Check("ForcedBusyBox", false);
         QCOMPARE(host->Ask(Status), Idle);
         monitor->Refresh();
@@ -303,16 +303,16 @@ private slots:
         Start(TallTank());
         Show();
         QCOMPARE(host->ReadFrame(3000), Frame("@0083029100"));
-        form->HostDispatcher().Timer1Timer();
+        station->HostDispatcher().Timer1Timer();
         const std::vector<std::string> without = Conversation();
 
         Find<QAction>("N_Monitor")->trigger();
-        monitor = form->Monitor().Window();
+        monitor = form->MonitorWindow();
         Check("ForcedBusyBox");
         Check("BadFcsEveryBox");
         Control<QComboBox>("DelayModeBox")->setCurrentIndex(2);
         QTest::mouseClick(Control<QPushButton>("AllOffButton"), Qt::LeftButton);
-        QVERIFY(!form->Monitor().Faults().Settings().AnyOn());
+        QVERIFY(!station->Tap().Faults().Settings().AnyOn());
         const std::vector<std::string> with = Conversation();
         QCOMPARE(with, without);
         QCOMPARE(without.front(), Idle);

@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include "ui/QtTimer.h"
+#include "station/QtTimer.h"
 
 // The QTimer wrapper must keep the scheduling rules that QTimer itself does not: starting a
 // running timer must not restart its countdown.

@@ -1,4 +1,4 @@
-#include "ui/QtMainThreadRunner.h"
+#include "station/QtMainThreadRunner.h"
 
 #include <QCoreApplication>
 #include <QThread>

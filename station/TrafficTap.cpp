@@ -1,12 +1,10 @@
-#include "ui/MonitorLink.h"
+#include "station/TrafficTap.h"
 
 #include <QDateTime>
 
 #include <chrono>
 
 #include "hostlink/Dispatcher.h"
-#include "serial/LinkStatus.h"
-#include "ui/TrafficMonitor.h"
 
 namespace {
 
@@ -24,7 +22,7 @@ std::int64_t SteadyUs() {
 
 }  // namespace
 
-MonitorLink::MonitorLink(Dispatcher& dispatcher)
+TrafficTap::TrafficTap(Dispatcher& dispatcher)
     : dispatcher_(dispatcher),
       recorder_(log_, counters_, [] { return QDateTime::currentMSecsSinceEpoch(); }),
       injector_(delayTimer_, SteadyMs,
@@ -32,19 +30,11 @@ MonitorLink::MonitorLink(Dispatcher& dispatcher)
     injector_.SetReport([this](const WireReport& report) { recorder_.Record(report); });
 }
 
-MonitorLink::~MonitorLink() {
-    window_.reset();
+TrafficTap::~TrafficTap() {
     Detach();
 }
 
-void MonitorLink::Open(QWidget* parent) {
-    if (!window_) window_ = std::make_unique<TrafficMonitor>(*this, parent);
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-}
-
-void MonitorLink::Attach() {
+void TrafficTap::Attach() {
     if (attached_) return;
     attached_ = true;
     dispatcher_.SetHandoverClock(SteadyUs);
@@ -52,7 +42,7 @@ void MonitorLink::Attach() {
     InstallFilter();
 }
 
-void MonitorLink::Detach() {
+void TrafficTap::Detach() {
     if (!attached_) return;
     attached_ = false;
     dispatcher_.SetReplyFilter(nullptr);
@@ -60,12 +50,12 @@ void MonitorLink::Detach() {
     dispatcher_.SetHandoverClock({});
 }
 
-void MonitorLink::SetFaults(const FaultSettings& settings) {
+void TrafficTap::SetFaults(const FaultSettings& settings) {
     injector_.SetSettings(settings);
     InstallFilter();
 }
 
-void MonitorLink::InstallFilter() {
+void TrafficTap::InstallFilter() {
     if (!attached_) return;
     // With every fault off the replies take the dispatcher's own path; replies still held back
     // keep the filter in place so that none is overtaken.
@@ -73,6 +63,6 @@ void MonitorLink::InstallFilter() {
     dispatcher_.SetReplyFilter(needed ? &injector_ : nullptr);
 }
 
-void MonitorLink::LinkStatus(std::string_view text) {
-    if (attached_ && text == StatusWriteFailed) recorder_.RecordTransmissionError();
+void TrafficTap::WriteFailed() {
+    if (attached_) recorder_.RecordTransmissionError();
 }

@@ -1,4 +1,4 @@
-#include "ui/SignalCloser.h"
+#include "station/SignalCloser.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "ui/QtTimer.h"
+#include "station/QtTimer.h"
 
 QtTimer::QtTimer(int intervalMs) {
     timer_.setInterval(intervalMs);

@@ -1,0 +1,84 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include "model/Settings.h"
+
+namespace {
+
+const QString Description = QStringLiteral(
+    "Sondrix: the host-communication interface of a tank level-gauge system, simulated.\n"
+    "A host talks HostLink to it on COM N (ports/comN in the settings folder when that folder\n"
+    "has ports/, otherwise /dev/ttyS(N-1)).\n\n"
+    "Exit status: 0 settings saved, 64 usage, 69 another Sondrix holds the folder,\n"
+    "74 the settings could not be saved.");
+
+}  // namespace
+
+ProgramOptions ParseProgramOptions(const QStringList& args) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(Description);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the version and exit."));
+    const QCommandLineOption headless(
+        QStringLiteral("headless"),
+        QStringLiteral("Run without windows; status lines go to stderr. "
+                       "SIGTERM, SIGINT and SIGHUP save and exit."));
+    const QCommandLineOption dir(
+        QStringLiteral("dir"),
+        QStringLiteral("The folder that holds Sondrix.ini and ports/ (default: the program's)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Open COM N (1 to 255), as choosing it from the port menu does."),
+        QStringLiteral("N"));
+    parser.addOptions({help, version, headless, dir, port});
+
+    ProgramOptions options;
+    // Without an application object the parser cannot know the program's name.
+    const QString usage =
+        parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("sondrix"));
+    auto failure = [&](const QString& what) {
+        options.action = ProgramOptions::Action::Error;
+        options.text = QStringLiteral("sondrix: ") + what + QStringLiteral("\n\n") + usage;
+        return options;
+    };
+    if (!parser.parse(args)) return failure(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return failure(QStringLiteral("Unexpected argument: ") +
+                       parser.positionalArguments().first());
+    if (parser.isSet(help)) {
+        options.action = ProgramOptions::Action::Help;
+        options.text = usage;
+        return options;
+    }
+    if (parser.isSet(version)) {
+        options.action = ProgramOptions::Action::Version;
+        options.text = QStringLiteral("Sondrix " SONDRIX_VERSION "\n");
+        return options;
+    }
+    options.headless = parser.isSet(headless);
+    if (parser.isSet(dir)) {
+        const QFileInfo folder(parser.value(dir));
+        if (!folder.isDir()) return failure(QStringLiteral("No such folder: ") + parser.value(dir));
+        options.dir = folder.absoluteFilePath();
+    }
+    if (parser.isSet(port)) {
+        bool ok = false;
+        const unsigned number = parser.value(port).toUInt(&ok);
+        if (!ok || number < 1 || number > MaxComPort)
+            return failure(QStringLiteral("--port takes a number from 1 to 255, not ") +
+                           parser.value(port));
+        options.port = number;
+    }
+    return options;
+}
+
+bool NoDisplay() {
+    auto unset = [](const char* name) { return qEnvironmentVariableIsEmpty(name); };
+    return unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY");
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line asks for. Nothing given means the program as it always ran: windows,
+// settings beside the program, the port from Sondrix.ini.
+struct ProgramOptions {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    bool headless = false;
+    QString dir;                   // the folder of Sondrix.ini and ports/; empty: the program's
+    std::optional<unsigned> port;  // COM N to open instead of ComPort
+    QString text;                  // the usage, the version, or what is wrong
+};
+
+// args are the whole command line, the program's name first. dir stays empty unless --dir
+// names a folder; the program's own folder is the default.
+ProgramOptions ParseProgramOptions(const QStringList& args);
+
+// True when no display can be had: no X or Wayland display and no platform chosen by hand.
+bool NoDisplay();

@@ -1,0 +1,10 @@
+#pragma once
+
+// The program's exit statuses; the usage and unavailable ones are those of sondrix-host
+// (sysexits.h), so scripts can treat both programs alike.
+inline constexpr int ExitOk = 0;
+// The settings could not be saved on the way out: the operator's changes are not on disk.
+inline constexpr int ExitSaveFailed = 74;
+inline constexpr int ExitUsage = 64;
+// Another Sondrix holds the settings folder.
+inline constexpr int ExitInstanceRunning = 69;

@@ -1,0 +1,148 @@
+#include "station/Station.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "config/Config.h"
+#include "model/CalTables.h"
+#include "model/TankRules.h"
+#include "serial/LinkStatus.h"
+
+namespace {
+
+// Handed to the dispatcher at start-up as if the host had sent it, so that the host sees the
+// program come up: a write of the (read-only) sensor height to unit 0.
+constexpr std::string_view StartupRequest = "@00830391060046*\r";
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+Station::Station(SystemState& state, const QString& settingsDir, NumberFormat numbers,
+                 QObject* parent)
+    : QObject(parent),
+      state_(state),
+      settingsDir_(settingsDir),
+      numbers_(std::move(numbers)),
+      dispatcher_(state_, Timer1, Timer2, Timer3,
+                  DispatcherSinks{[this](std::string_view reply) { link_.ComWrite(reply); },
+                                  [this](std::string_view text) { ShowMeasurementField(text); },
+                                  [this] { FinishMeasurement(state_, numbers_, *this); },
+                                  {}}),
+      link_(LocalPath(settingsDir), runner_,
+            SerialLinkHooks{[this](std::string_view text) {
+                                emit hostActive();
+                                dispatcher_.DispatchRequest(text);
+                            },
+                            [this](std::string_view text) { ReportLinkStatus(text); }}) {
+    Timer1.SetEnabled(false);
+    for (STankParams& tank : state_.Measured)
+        tank.CalTable.clear();
+}
+
+Station::~Station() {
+    Stop();
+}
+
+void Station::Start(std::optional<unsigned> port) {
+    if (started_) return;
+    started_ = true;
+    state_.IniPath = LocalPath(QDir(settingsDir_).filePath(QStringLiteral("Sondrix.ini")));
+    LoadConfig(state_.IniPath, state_);
+    if (port) state_.ComSettings.ComPort = static_cast<std::uint8_t>(*port);
+    portNumber_ = state_.ComSettings.ComPort;
+    NormaliseTanks(state_.Tanks);
+    ShowTableStatus(LoadCalTables(state_));
+
+    if (Open()) dispatcher_.DispatchRequest(StartupRequest);
+    // The first measurement lasts Timer1's initial second.
+    Timer1.SetEnabled(true);
+    dispatcher_.ResumeAutoCycle();
+}
+
+void Station::Stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    Timer1.SetEnabled(false);
+    Timer2.SetEnabled(false);
+    tap_.Detach();
+    for (STankParams& tank : state_.Measured)
+        tank.CalTable.clear();
+    link_.ComClose();
+}
+
+std::string Station::Save() {
+    std::string error = SaveConfig(state_.IniPath, state_);
+    if (!error.empty()) emit saveFailed(FromUtf8(error));
+    return error;
+}
+
+bool Station::Open() {
+    const bool opened = link_.ComOpen(portNumber_);
+    if (opened) {
+        emit portOpened(portNumber_);
+    } else {
+        emit portOpenFailed(portNumber_, FromUtf8(linkStatus_));
+    }
+    emit connectionChanged(link_.IsOpen());
+    return opened;
+}
+
+bool Station::ChoosePort(unsigned port) {
+    portNumber_ = port;
+    state_.ComSettings.ComPort = static_cast<std::uint8_t>(port);
+    return Open();
+}
+
+bool Station::OpenPort() {
+    return Open();
+}
+
+void Station::ClosePort() {
+    const bool wasOpen = link_.IsOpen();
+    link_.ComClose();
+    if (wasOpen) emit portClosed(portNumber_);
+    emit connectionChanged(false);
+}
+
+void Station::ReopenIfOpen() {
+    if (link_.IsOpen()) Open();
+}
+
+void Station::ReloadTables() {
+    ShowTableStatus(LoadCalTables(state_));
+}
+
+void Station::ShowTableStatus(const std::string& text) {
+    ShowLinkStatus(text);
+    if (!text.empty()) emit tableNotLoaded(FromUtf8(text));
+}
+
+void Station::ShowLinkStatus(std::string_view text) {
+    // A good write reports the same blank again and again: only a change reaches the views.
+    if (text == linkStatus_) return;
+    linkStatus_.assign(text);
+    emit linkStatusChanged(FromUtf8(text));
+}
+
+void Station::ReportLinkStatus(std::string_view text) {
+    if (text == StatusWriteFailed) {
+        tap_.WriteFailed();
+        emit writeFailed();
+    }
+    ShowLinkStatus(text);
+}
+
+void Station::ShowResults(const MeasurementResults& results) {
+    emit measurementEnded(results);
+}
+
+void Station::ShowMeasurementField(std::string_view text) {
+    emit measurementFieldChanged(FromUtf8(text));
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "hostlink/Dispatcher.h"
+#include "model/Measurement.h"
+#include "model/Settings.h"
+#include "serial/SerialLink.h"
+#include "station/QtMainThreadRunner.h"
+#include "station/QtTimer.h"
+#include "station/TrafficTap.h"
+
+// The program's run without its windows: the measurement timers, the dispatcher, the serial link
+// and the traffic tap, with start-up and shutdown. Windows, the headless log and any other view
+// show what its signals tell and change things through its operations. Main thread only.
+class Station : public QObject, private MeasurementDisplay {
+    Q_OBJECT
+
+public:
+    // settingsDir holds Sondrix.ini and, for the serial link, the ports mapping. numbers are the
+    // separators the windows use, which the calibration tables are read with too.
+    Station(SystemState& state, const QString& settingsDir, NumberFormat numbers,
+            QObject* parent = nullptr);
+    ~Station() override;
+
+    // Loads the settings and the tables, opens the port, answers the start-up request and starts
+    // the first measurement and the automatic cycle. A port given here replaces ComPort, as the
+    // port menu does. Runs once; a second call does nothing.
+    void Start(std::optional<unsigned> port = std::nullopt);
+    bool Started() const { return started_; }
+    // Timers off, tables freed, port closed. Runs once; the destructor runs it too.
+    void Stop();
+
+    // Saves every setting; an empty text on success, otherwise the message (also signalled).
+    std::string Save();
+
+    // The port menu: COM port becomes ComPort too, and is opened (an open one is closed first).
+    bool ChoosePort(unsigned port);
+    bool OpenPort();
+    void ClosePort();
+    // Opens the current port again, but only while it is open: a released port stays free.
+    void ReopenIfOpen();
+    unsigned PortNumber() const { return portNumber_; }
+    bool IsOpen() const { return link_.IsOpen(); }
+
+    // The calibration tables again, after the sensor parameters changed.
+    void ReloadTables();
+    // A measurement of Timer1's current interval, as closing the sensor window starts.
+    void StartMeasurementTimer() { Timer1.SetEnabled(true); }
+    // The tank whose results a measurement's end reports.
+    void SetCurrentTank(int tank) { currentTank_ = tank; }
+    // A text for the link status field from a view; shown like the link's own.
+    void ShowLinkStatus(std::string_view text);
+    const std::string& LinkStatus() const { return linkStatus_; }
+    // What the serial link reports (its status hook). A failed write counts for the traffic
+    // monitor; a pty cannot make one, so tests report it here.
+    void ReportLinkStatus(std::string_view text);
+
+    SystemState& State() { return state_; }
+    const QString& SettingsDir() const { return settingsDir_; }
+    const NumberFormat& Numbers() const { return numbers_; }
+    Dispatcher& HostDispatcher() { return dispatcher_; }
+    // Timer1: on exactly while a measurement runs.
+    QtTimer& MeasurementTimer() { return Timer1; }
+    const QtTimer& MeasurementTimer() const { return Timer1; }
+    const SerialLink& Link() const { return link_; }
+    TrafficTap& Tap() { return tap_; }
+
+signals:
+    void measurementEnded(const MeasurementResults& results);
+    void measurementFieldChanged(const QString& text);
+    void linkStatusChanged(const QString& text);
+    void connectionChanged(bool open);
+    // The port did not open: at start-up, from the port menu or a reconnect.
+    void portOpenFailed(unsigned port, const QString& reason);
+    void portOpened(unsigned port);
+    void portClosed(unsigned port);
+    void writeFailed();
+    void tableNotLoaded(const QString& message);
+    // Every text the host sends, garbage included.
+    void hostActive();
+    void saveFailed(const QString& message);
+
+private:
+    int CurrentTank() const override { return currentTank_; }
+    void ShowResults(const MeasurementResults& results) override;
+    void ShowMeasurementField(std::string_view text) override;
+
+    void ShowTableStatus(const std::string& text);
+    bool Open();
+
+    SystemState& state_;
+    QString settingsDir_;
+    NumberFormat numbers_;
+    QtTimer Timer1{1000};
+    QtTimer Timer2{1000};
+    QtTimer Timer3{HostSilenceMs};
+    Dispatcher dispatcher_;
+    // Outlives the serial link, whose write results it counts, and not the dispatcher it watches.
+    TrafficTap tap_{dispatcher_};
+    QtMainThreadRunner runner_;
+    SerialLink link_;
+    std::string linkStatus_;
+    unsigned portNumber_ = 1;
+    int currentTank_ = 0;
+    bool started_ = false;
+    bool stopped_ = false;
+};
