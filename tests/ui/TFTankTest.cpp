@@ -17,9 +17,9 @@ private slots:
         QCOMPARE(window->objectName(), QStringLiteral("FTank"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Параметры ДУ"));
         QCOMPARE(window->toolTip(), QStringLiteral("Параметры ДУ и данные точечных замеров"));
-        QCOMPARE(window->size(), QSize(745, 308));
-        QCOMPARE(window->findChild<QWidget*>("Panel1")->geometry(), QRect(0, 0, 745, 46));
-        QCOMPARE(window->findChild<QWidget*>("Panel2")->geometry(), QRect(0, 46, 745, 262));
+        QCOMPARE(window->size(), QSize(858, 308));  // wide enough for 32-bit values
+        QCOMPARE(window->findChild<QWidget*>("Panel1")->geometry(), QRect(0, 0, 858, 46));
+        QCOMPARE(window->findChild<QWidget*>("Panel2")->geometry(), QRect(0, 46, 858, 262));
         for (int n = 1; n <= TankCount; ++n) {
             const auto* button =
                 window->findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(n));
