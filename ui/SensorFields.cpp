@@ -180,7 +180,9 @@ void LimitSensorFields(STankParams& tank) {
 SensorId ParseTypedSensorId(const QString& text) {
     const std::string bytes = ScreenToCp1251(text);
     const auto nibble = [&bytes](std::size_t at) {
-        const auto c = static_cast<std::uint8_t>(at < bytes.size() ? bytes[at] : '0');
+        auto c = static_cast<std::uint8_t>(at < bytes.size() ? bytes[at] : '0');
+        // An operator types hex in either case; the gauge's formula alone knows only A to F.
+        if (c >= 'a' && c <= 'f') c = static_cast<std::uint8_t>(c - 'a' + 'A');
         const auto n = static_cast<std::uint8_t>(c - '0');
         return static_cast<std::uint8_t>(n > 9 ? n - 7 : n);
     };

@@ -42,8 +42,8 @@ bool StoreSensorField(STankParams& tank, int tag, const QString& text);
 void LimitSensorFields(STankParams& tank);
 
 // Eight bytes from a typed identifier, two characters per byte. No character is refused: the
-// digits and A to F give their hexadecimal values, any other character what the gauge's own
-// formula makes of it; a character missing from a short text counts as '0'.
+// digits and A to F in either case give their hexadecimal values, any other character what the
+// gauge's own formula makes of it; a character missing from a short text counts as '0'.
 SensorId ParseTypedSensorId(const QString& text);
 
 // "Apply to all": the sensor parameters, the texts and the table file of one tank given to

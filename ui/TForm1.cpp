@@ -24,7 +24,9 @@
 
 namespace {
 
-constexpr int ClientWidth = 430;
+// The columns of the product level and the layer hold a 32-bit sensor height in full
+// (429496729,5 mm), and the result displays nine whole digits with a sign.
+constexpr int ClientWidth = 494;
 constexpr int ClientHeight = 440;
 constexpr int StatusBarHeight = 22;
 
@@ -62,7 +64,7 @@ TForm1::TForm1(Station& station, std::optional<unsigned> port, QWidget* parent)
     minLabels_ = {ui_->Label9, ui_->Label11, ui_->Label13, ui_->Label15, ui_->Label17};
     status_ = new StatusBarFields(ui_->sStatusBar1, ui_->Image_Connect);
     ui_->sStatusBar1->setFixedHeight(StatusBarHeight);
-    // The client area is 430 x 440 below the menu bar, and the window is not resizable.
+    // The client area is ClientWidth x 440 below the menu bar, and the window is not resizable.
     setFixedSize(ClientWidth, ClientHeight + ui_->MainMenu1->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());

@@ -53,7 +53,7 @@ private slots:
     void layoutAndCaption() {
         QCOMPARE(window->windowTitle(), QStringLiteral("Параметры измерения"));
         QCOMPARE(window->size(), QSize(348, 108));
-        QCOMPARE(Edit("Edit1")->geometry(), QRect(248, 33, 68, 21));
+        QCOMPARE(Edit("Edit1")->geometry(), QRect(248, 33, 86, 21));  // room for 2147483647
         QCOMPARE(Edit("Edit1")->property("Tag").toInt(), 1);
         QCOMPARE(Edit("Edit2")->property("Tag").toInt(), 0);
         QCOMPARE(window->findChild<QLabel*>("Label3")->text(),

@@ -34,7 +34,7 @@ private slots:
 
     void layoutFollowsTheDesign() {
         QCOMPARE(form->windowTitle(), QStringLiteral("Sondrix Rev 2.1.0 (HostLink)"));
-        QCOMPARE(form->width(), 430);
+        QCOMPARE(form->width(), 494);  // wide enough for a 32-bit sensor height
         QCOMPARE(form->height() - form->menuBar()->height(), 440);
         for (int k = 0; k < 16; ++k) {
             const auto* button = Find<QAbstractButton>(
@@ -45,10 +45,11 @@ private slots:
             QCOMPARE(button->isChecked(), k == 0);
         }
         const char* edits[] = {"EditLevelNP", "EditLevelH2O", "EditTemp", "EditDens", "EditLayer"};
-        const int lefts[] = {7, 91, 176, 260, 345};
+        const int lefts[] = {7, 127, 212, 296, 381};
+        const int widths[] = {92, 46, 46, 46, 84};  // the levels take a 32-bit sensor height
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(Edit(edits[i])->x(), lefts[i]);
-            QCOMPARE(Edit(edits[i])->width(), 46);
+            QCOMPARE(Edit(edits[i])->width(), widths[i]);
             QCOMPARE(Edit(edits[i])->property("Tag").toInt(), i + 1);
             const QByteArray bar = "TrackBar" + QByteArray::number(i + 1);
             QCOMPARE(Bar(bar.constData())->height(), 241);
@@ -59,7 +60,7 @@ private slots:
                                 "СОМ-портом  [L-мыши] "));
         for (const char* result : {"StaticText6", "StaticText7", "StaticText8", "StaticText9"}) {
             QCOMPARE(Text(result), QStringLiteral("0"));
-            QCOMPARE(Find<QLabel>(result)->width(), 79);
+            QCOMPARE(Find<QLabel>(result)->width(), 104);
         }
     }
 

@@ -124,7 +124,7 @@ private slots:
         Tank(1).Table = "/opt/sondrix/tables/tank1.txt";
         Show();
         const QPixmap picture = window->grab();
-        QCOMPARE(picture.size() / picture.devicePixelRatio(), QSize(745, 308));
+        QCOMPARE(picture.size() / picture.devicePixelRatio(), QSize(858, 308));
         const QByteArray dir = qgetenv("SONDRIX_SCREENSHOT_DIR");
         if (!dir.isEmpty())
             QVERIFY(picture.save(QDir(QString::fromLocal8Bit(dir)).filePath("tank-window.png")));

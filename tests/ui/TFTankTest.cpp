@@ -17,9 +17,9 @@ private slots:
         QCOMPARE(window->objectName(), QStringLiteral("FTank"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Параметры ДУ"));
         QCOMPARE(window->toolTip(), QStringLiteral("Параметры ДУ и данные точечных замеров"));
-        QCOMPARE(window->size(), QSize(745, 308));
-        QCOMPARE(window->findChild<QWidget*>("Panel1")->geometry(), QRect(0, 0, 745, 46));
-        QCOMPARE(window->findChild<QWidget*>("Panel2")->geometry(), QRect(0, 46, 745, 262));
+        QCOMPARE(window->size(), QSize(858, 308));  // wide enough for 32-bit values
+        QCOMPARE(window->findChild<QWidget*>("Panel1")->geometry(), QRect(0, 0, 858, 46));
+        QCOMPARE(window->findChild<QWidget*>("Panel2")->geometry(), QRect(0, 46, 858, 262));
         for (int n = 1; n <= TankCount; ++n) {
             const auto* button =
                 window->findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(n));
@@ -213,8 +213,10 @@ private slots:
         QTest::newRow("short text padded with 0")
             << "1A2" << QByteArray::fromHex("1A20000000000000");
         QTest::newRow("empty") << "" << QByteArray(8, '\0');
-        QTest::newRow("lower case a is 42") << "1a" << QByteArray::fromHex("3A00000000000000");
+        QTest::newRow("lower case a to f are hex")
+            << "1a2b3c4d5e6f0fab" << QByteArray::fromHex("1A2B3C4D5E6F0FAB");
         QTest::newRow("G is 16") << "0G" << QByteArray::fromHex("1000000000000000");
+        QTest::newRow("lower case g is 48") << "0g" << QByteArray::fromHex("3000000000000000");
         QTest::newRow("beyond 16 ignored")
             << "0102030405060708FF" << QByteArray::fromHex("0102030405060708");
     }
@@ -223,6 +225,35 @@ private slots:
         QFETCH(QByteArray, bytes);
         const SensorId id = TFTank::ParseSensorId(text);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(id.data()), 8), bytes);
+    }
+
+    void lowerCaseHexIsTakenLikeUpperCase_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("thermometer") << "EditIdDt1"
+                                     << "011a2b3c4d5e6f70"
+                                     << "011A2B3C4D5E6F70";
+        QTest::newRow("densitometer, mixed case") << "EditIdDp2"
+                                                  << "aBcDeF0123456789"
+                                                  << "ABCDEF0123456789";
+        QTest::newRow("short") << "EditIdDt8"
+                               << "ff1"
+                               << "FF10000000000000";
+    }
+    void lowerCaseHexIsTakenLikeUpperCase() {
+        QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Show();
+        Type(Edit(edit), typed, Qt::Key_Return);
+        const int tag = Edit(edit)->property("Tag").toInt();
+        const SensorId stored =
+            tag / 10 == ThermometerIdGroup ? Tank(1).IDT[tag % 10] : Tank(1).IDP[tag % 10];
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(stored.data()), 8),
+                 QByteArray::fromHex(shown.toLatin1()));
+        QCOMPARE(Edit(edit)->text(), shown);
+        QVERIFY(QApplication::focusWidget() != Edit(edit));
     }
 
     void textsKeepTheirLengthsAndCodePage() {
