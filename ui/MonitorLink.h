@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "hostlink/FaultInjector.h"
@@ -23,9 +24,26 @@ public:
     MonitorLink(const MonitorLink&) = delete;
     MonitorLink& operator=(const MonitorLink&) = delete;
 
-    // Shows the monitor window (made on first use) beside parent; it is not modal.
+    // Where the operator left the window: a section of its own in Sondrix.ini.
+    static constexpr std::string_view PlaceSection = "TRAFFIC MONITOR";
+    // Narrower or lower than this (or than its layout allows), the window covers the main
+    // window rather than shrink.
+    static constexpr int MinimumWidth = 640;
+    static constexpr int MinimumHeight = 400;
+
+    // The settings file that keeps the window's place; none, and the place is not kept.
+    void SetIniPath(std::string path) { iniPath_ = std::move(path); }
+
+    // Shows the monitor window; it is not modal. Made on first use, where the operator left it
+    // last time, else beside parent.
     void Open(QWidget* parent);
+    // Closes the window if it is open (which keeps its place), as the program ends.
+    void Close();
     TrafficMonitor* Window() const { return window_.get(); }
+
+    // The window calls this as it is closed. A failed save is not reported: the place is a
+    // convenience, and the settings' own save reports a file that cannot be written.
+    void SavePlace();
 
     // The window calls these as it is shown and closed.
     void Attach();
@@ -45,6 +63,7 @@ public:
 
 private:
     void InstallFilter();
+    void PlaceWindow(QWidget* parent);
 
     Dispatcher& dispatcher_;
     TrafficLog log_;
@@ -53,5 +72,6 @@ private:
     QtTimer delayTimer_{0};
     FaultInjector injector_;
     bool attached_ = false;
+    std::string iniPath_;
     std::unique_ptr<TrafficMonitor> window_;
 };

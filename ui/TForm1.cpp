@@ -129,6 +129,7 @@ void TForm1::Connect() {
 void TForm1::FormCreate() {
     state_.IniPath = LocalPath(QDir(programDir_).filePath(QStringLiteral("Sondrix.ini")));
     LoadConfig(state_.IniPath, state_);
+    monitor_.SetIniPath(state_.IniPath);
     portNumber_ = state_.ComSettings.ComPort;
     Refresh();
     ShowLinkStatus(LoadCalTables(state_));
@@ -152,7 +153,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // Every close saves; a failed save is reported, but the program still ends.
+    // Every close saves; a failed save is reported, but the program still ends. The monitor
+    // closes first, keeping its place, and no longer records what the closing does.
+    monitor_.Close();
     const std::string error = SaveConfig(state_.IniPath, state_);
     if (!error.empty()) ShowMessage(this, FromUtf8(error));
     event->accept();
