@@ -1,6 +1,8 @@
 #include "hostlink/FrameDescription.h"
 
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 #include "hostlink/Codec.h"
 #include "hostlink/FaultInjector.h"
@@ -22,6 +24,34 @@ std::string CommandText(std::uint8_t command) {
     if (!name.empty()) {
         s += ' ';
         s += name;
+    }
+    return s;
+}
+
+// The parameter and value of a write: "0x90 высота подставки: 150.0 мм", the value formed as a
+// read of the parameter shows it, so that a write and the read after it look alike. "" for a
+// parameter number that selects nothing, whose data are then shown as they came.
+std::string WriteText(std::string_view data) {
+    const std::optional<std::uint8_t> number = ReadHexPair(data, 0);
+    if (!number) return {};
+    const std::string name = ParameterNameRu(*number);
+    if (name.empty()) return {};
+    std::string s = "0x" + HexPair(*number) + ' ' + name;
+    // The responder acknowledges this one and stores nothing.
+    if (*number == 0x91) return s + " (не записывается)";
+    bool complete = false;
+    const std::vector<DecodedField> fields = DecodeParameterData(data, complete);
+    if (!complete || fields.size() < 2) {
+        s += ", данные: ";
+        s += data;
+        return s + " (данные неполные)";
+    }
+    const DecodedField& value = fields[1];
+    s += ": ";
+    s += value.value;
+    if (!value.unit.empty()) {
+        s += ' ';
+        s += UnitRu(value.unit);
     }
     return s;
 }
@@ -57,6 +87,10 @@ std::string DescribeRequest(std::string_view text) {
     const ParseResult p = ParseRequestDetailed(text);
     if (p.status == ParseStatus::NotARequest) return {};
     std::string s = CommandText(p.request.command);
+    if (p.request.command == 0x83) {
+        const std::string write = WriteText(p.request.data);
+        if (!write.empty()) return s + ", " + write;
+    }
     if (!p.request.data.empty()) {
         s += ", данные: ";
         s += p.request.data;

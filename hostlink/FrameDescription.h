@@ -12,7 +12,8 @@
 std::string DescribeReply(std::string_view text);
 
 // A request: "0x04 уровень НП", with its data digits where it has any
-// ("0x07 термометр, данные: 03"); a text that is no frame gives "".
+// ("0x07 термометр, данные: 03"); a parameter write with its parameter and value in human units
+// ("0x83 запись параметра, 0x90 высота подставки: 150.0 мм"); a text that is no frame gives "".
 std::string DescribeRequest(std::string_view text);
 
 // DescribeRequest for received rows, DescribeReply for sent ones.

@@ -253,6 +253,14 @@ DecodedReply DecodeReply(std::string_view text) {
     return d;
 }
 
+std::vector<DecodedField> DecodeParameterData(std::string_view data, bool& complete) {
+    ByteReader r(data);
+    std::vector<DecodedField> fields;
+    DecodeParameter(r, fields);
+    complete = !r.Short();
+    return fields;
+}
+
 std::string FormatFields(const std::vector<DecodedField>& fields) {
     std::string s;
     for (const auto& f : fields) {

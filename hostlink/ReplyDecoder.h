@@ -30,5 +30,10 @@ std::string_view CommandName(std::uint8_t command);
 
 DecodedReply DecodeReply(std::string_view text);
 
+// The data of a parameter write (0x83 request) or of a parameter read (0x03 reply): the parameter
+// number, then its value in human units as a read of that parameter shows it. complete is false
+// when the data stop short of the value the parameter needs.
+std::vector<DecodedField> DecodeParameterData(std::string_view data, bool& complete);
+
 // "name=value unit, ..." on one line.
 std::string FormatFields(const std::vector<DecodedField>& fields);

@@ -98,6 +98,17 @@ std::string_view FieldLabelRu(std::uint8_t command, std::string_view field) {
     return Lookup(FieldLabels, field, field);
 }
 
+std::string ParameterNameRu(std::uint8_t n) {
+    if (n >= 0x01 && n <= 0x08) return "высота термометра " + std::to_string(n);
+    if (n >= 0x09 && n <= 0x0B) return "высота плотномера " + std::to_string(n - 0x08);
+    if (n >= 0x0D && n <= 0x0F) return "поправка плотномера " + std::to_string(n - 0x0C);
+    if (n >= 0x81 && n <= 0x88) return "ID термометра " + std::to_string(n - 0x80);
+    if (n >= 0x89 && n <= 0x8B) return "ID плотномера " + std::to_string(n - 0x88);
+    if (n == 0x90) return "высота подставки";
+    if (n == 0x91) return "высота датчика";
+    return "";
+}
+
 std::string_view UnitRu(std::string_view unit) {
     return Lookup(Units, unit, unit);
 }

@@ -5,9 +5,11 @@
 #include <exception>
 
 #include "ui/Messages.h"
+#include "ui/QtTranslations.h"
 
 SondrixApplication::SondrixApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Sondrix"));
+    InstallQtTranslations(*this);
 }
 
 bool SondrixApplication::notify(QObject* receiver, QEvent* event) {

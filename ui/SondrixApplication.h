@@ -2,8 +2,9 @@
 
 #include <QApplication>
 
-// The application object. An exception that escapes an event handler is shown to the operator in
-// a message box and the program goes on, instead of unwinding out of the event loop.
+// The application object, with Qt's own texts in Russian when their catalogue is installed. An
+// exception that escapes an event handler is shown to the operator in a message box and the
+// program goes on, instead of unwinding out of the event loop.
 class SondrixApplication : public QApplication {
 public:
     SondrixApplication(int& argc, char** argv);

@@ -8,6 +8,7 @@
 
 #include "config/Config.h"
 #include "model/TankRules.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "ui/SensorFields.h"
 #include "ui_TFTank.h"
@@ -152,7 +153,7 @@ void TFTank::Button1Click() {
 
 void TFTank::Button2Click() {
     if (!OpenDialog1) {
-        OpenDialog1 = new QFileDialog(this);
+        OpenDialog1 = new FileChooser(this);
         OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
         OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
         // The file is not examined here; the main window loads the tables after the close.

@@ -56,7 +56,8 @@ TForm1::TForm1(Station& station, std::optional<unsigned> port, QWidget* parent)
       station_(station),
       state_(station.State()),
       ui_(std::make_unique<Ui::TForm1>()),
-      help_(QCoreApplication::applicationDirPath()) {
+      help_(QCoreApplication::applicationDirPath()),
+      monitor_(station.Tap()) {
     ui_->setupUi(this);
     edits_ = {ui_->EditLevelNP, ui_->EditLevelH2O, ui_->EditTemp, ui_->EditDens, ui_->EditLayer};
     trackBars_ = {ui_->TrackBar1, ui_->TrackBar2, ui_->TrackBar3, ui_->TrackBar4, ui_->TrackBar5};
@@ -118,6 +119,7 @@ void TForm1::Connect() {
 void TForm1::FormCreate(std::optional<unsigned> port) {
     station_.SetCurrentTank(CurrentTank());
     station_.Start(port);
+    monitor_.SetIniPath(state_.IniPath);
     Refresh();
     ShowConnection(station_.IsOpen());
     status_->SetLinkStatus(FromUtf8(station_.LinkStatus()));
@@ -131,7 +133,9 @@ void TForm1::FormCreate(std::optional<unsigned> port) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // Every close saves; a failed save is reported, but the program still ends.
+    // Every close saves; a failed save is reported, but the program still ends. The monitor
+    // closes first, keeping its place, and no longer records what the closing does.
+    monitor_.Close();
     const std::string error = station_.Save();
     if (!error.empty()) ShowMessage(this, FromUtf8(error));
     event->accept();
@@ -142,10 +146,7 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::OpenMonitor() {
-    if (!monitor_) monitor_ = std::make_unique<TrafficMonitor>(station_.Tap(), this);
-    monitor_->show();
-    monitor_->raise();
-    monitor_->activateWindow();
+    monitor_.Open(this);
 }
 
 int TForm1::CurrentTank() const {

@@ -8,6 +8,7 @@
 #include "model/Measurement.h"
 #include "station/Station.h"
 #include "ui/HelpLauncher.h"
+#include "ui/MonitorOpener.h"
 
 namespace Ui {
 class TForm1;
@@ -46,7 +47,7 @@ public:
     unsigned PortNumber() const { return station_.PortNumber(); }
     // The traffic monitor, which the menu item "Монитор обмена" opens; none before that.
     void OpenMonitor();
-    TrafficMonitor* MonitorWindow() const { return monitor_.get(); }
+    TrafficMonitor* MonitorWindow() const { return monitor_.Window(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,5 +90,5 @@ private:
     QDialog* sensorWindow_ = nullptr;
     QDialog* measurementWindow_ = nullptr;
     QDialog* aboutWindow_ = nullptr;
-    std::unique_ptr<TrafficMonitor> monitor_;
+    MonitorOpener monitor_;
 };

@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -15,6 +14,7 @@
 #include "hostlink/FrameDescription.h"
 #include "hostlink/ReplyDecoder.h"
 #include "ui/FaultPanel.h"
+#include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "station/TrafficTap.h"
 #include "ui_TrafficMonitor.h"
@@ -116,6 +116,7 @@ void TrafficMonitor::hideEvent(QHideEvent* event) {
     // A minimised window is still open; only closing it stops the recording and the faults.
     if (event->spontaneous()) return;
     refresh_.stop();
+    if (onClosing) onClosing();
     link_.Detach();
 }
 
@@ -171,9 +172,13 @@ bool TrafficMonitor::SaveCsv(const QString& path) const {
 }
 
 void TrafficMonitor::SaveAs() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить как"),
-                                     QStringLiteral("обмен.csv"), QStringLiteral("CSV (*.csv)"));
-    if (path.isEmpty()) return;
+    FileChooser chooser(this);
+    chooser.setWindowTitle(QStringLiteral("Сохранить как"));
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setNameFilter(QStringLiteral("CSV (*.csv)"));
+    chooser.setDefaultSuffix(QStringLiteral("csv"));
+    chooser.selectFile(QStringLiteral("обмен.csv"));
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
+    const QString path = chooser.selectedFiles().first();
     if (!SaveCsv(path)) ShowMessage(this, QStringLiteral("Не удалось записать файл ") + path);
 }

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "ui/TrafficTableModel.h"
@@ -31,6 +32,8 @@ public:
     bool SaveCsv(const QString& path) const;
 
     TrafficTableModel& Model() { return model_; }
+    // Called as the window is closed (not when minimised), before it stops recording.
+    std::function<void()> onClosing;
     FaultPanel& Faults();
 
 protected:

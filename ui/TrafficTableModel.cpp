@@ -111,8 +111,16 @@ QVariant TrafficTableModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return Text(*row, index.column());
         case Qt::ToolTipRole:
-            return index.column() == Frame || index.column() == Raw ? Text(*row, index.column())
-                                                                    : QVariant();
+            // The columns whose texts can be longer than the column is wide.
+            switch (index.column()) {
+                case Frame:
+                case Result:
+                case Raw:
+                case Hex:
+                    return TipText(Text(*row, index.column()));
+                default:
+                    return {};
+            }
         case Qt::ForegroundRole:
             if (row->faults != 0 || Troubled(*row)) return QBrush(QColor(0xb0, 0x00, 0x00));
             if (row->direction == TrafficDirection::Sent) return QBrush(QColor(0x00, 0x40, 0x90));
@@ -144,6 +152,23 @@ QVariant TrafficTableModel::headerData(int section, Qt::Orientation orientation,
         default:
             return {};
     }
+}
+
+QString TrafficTableModel::TipText(const QString& text) {
+    QStringList lines;
+    QStringView rest(text);
+    while (rest.size() > TipLineLength) {
+        const qsizetype blank = rest.left(TipLineLength + 1).lastIndexOf(QLatin1Char(' '));
+        if (blank > 0) {
+            lines << rest.left(blank).toString();
+            rest = rest.mid(blank + 1);
+        } else {
+            lines << rest.left(TipLineLength).toString();
+            rest = rest.mid(TipLineLength);
+        }
+    }
+    lines << rest.toString();
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString TrafficTableModel::TabText(const QList<int>& rows) const {

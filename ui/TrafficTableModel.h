@@ -31,6 +31,11 @@ public:
     QString Text(int row, int column) const;
     static QString Text(const TrafficRow& row, int column);
 
+    // A cell's tooltip: its whole text, in lines of at most TipLineLength characters (broken at
+    // blanks where it can) so that a long text is not cut off at the screen's edge.
+    static constexpr int TipLineLength = 100;
+    static QString TipText(const QString& text);
+
     // The given rows, one line each, columns separated by tabs.
     QString TabText(const QList<int>& rows) const;
     // Every row in the list as CSV with a header line.

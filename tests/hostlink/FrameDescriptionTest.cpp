@@ -51,6 +51,52 @@ TEST(RequestText, NameAndData) {
     EXPECT_EQ(UnitText("garbage"), "");
 }
 
+class WriteText : public ::testing::TestWithParam<TextCase> {};
+
+// A write reads as the value it sets, in the units a read of the same parameter shows.
+TEST_P(WriteText, ParameterAndValueInHumanUnits) {
+    EXPECT_EQ(DescribeRequest(Frame(GetParam().body)), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteText,
+    ::testing::Values(
+        TextCase{"StandHeight", "@0083039005DC",
+                 "0x83 запись параметра, 0x90 высота подставки: 150.0 мм"},
+        TextCase{"ThermometerHeight", "@0183030101F4",
+                 "0x83 запись параметра, 0x01 высота термометра 1: 500 мм"},
+        TextCase{"LastThermometerHeight", "@0083030807D0",
+                 "0x83 запись параметра, 0x08 высота термометра 8: 2000 мм"},
+        TextCase{"DensitometerHeight", "@0083030B05DC",
+                 "0x83 запись параметра, 0x0B высота плотномера 3: 1500 мм"},
+        TextCase{"DensityCorrection", "@0083030E0019",
+                 "0x83 запись параметра, 0x0E поправка плотномера 2: 2.5 кг/м3"},
+        TextCase{"NegativeCorrection", "@0083030DFFFF",
+                 "0x83 запись параметра, 0x0D поправка плотномера 1: -0.1 кг/м3"},
+        TextCase{"DensitometerId", "@0583098928FF000001020304",
+                 "0x83 запись параметра, 0x89 ID плотномера 1: 28FF000001020304"},
+        TextCase{"ThermometerId", "@0083098828ab0c0d0e0f1011",
+                 "0x83 запись параметра, 0x88 ID термометра 8: 28AB0C0D0E0F1011"},
+        TextCase{"SensorHeight", "@00830391FFFF",
+                 "0x83 запись параметра, 0x91 высота датчика (не записывается)"},
+        TextCase{"ShortValue", "@0083029005",
+                 "0x83 запись параметра, 0x90 высота подставки, данные: 9005 (данные неполные)"},
+        TextCase{"ShortId", "@0083058128FF0000",
+                 "0x83 запись параметра, 0x81 ID термометра 1, данные: 8128FF0000 (данные "
+                 "неполные)"},
+        TextCase{"UnknownParameter", "@0083030C0001", "0x83 запись параметра, данные: 0C0001"},
+        TextCase{"NoData", "@008300", "0x83 запись параметра"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The number of a write looks as the read of the same value does, separator included.
+TEST(WriteTextMatchesRead, SameNumberText) {
+    const std::string write = DescribeRequest(Frame("@0083039005DC"));
+    const std::string read = DescribeReply(Frame("@0003039005DC"));
+    const std::string number = read.substr(read.rfind(": ") + 2);
+    EXPECT_EQ(number, "150.0 мм");
+    EXPECT_EQ(write.substr(write.size() - number.size()), number);
+}
+
 TEST(RowText, RawAndHex) {
     EXPECT_EQ(EscapedText("@000C0033*\r"), "@000C0033*\\r");
     EXPECT_EQ(EscapedText(std::string("a\n\0\xff\\", 5)), "a\\n\\x00\\xFF\\\\");

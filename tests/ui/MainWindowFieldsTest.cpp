@@ -110,7 +110,7 @@ private slots:
         QTest::mouseClick(
             Find<QAbstractButton>(QByteArray("SpeedButtonTank" + QByteArray::number(tank))),
             Qt::LeftButton);
-        form->HostDispatcher().Timer1Timer();  // the results of the selected tank
+        station->HostDispatcher().Timer1Timer();  // the results of the selected tank
         const QString expected = field == "PortField" ? shown : Localised(shown);
         CheckShownWhole(Find<QWidget>(field.constData()), expected);
     }

@@ -139,6 +139,46 @@ private slots:
                     .isValid());
     }
 
+    // The texts that can outgrow their columns carry the whole text as a tooltip; one longer
+    // than a tooltip line is broken into lines, at blanks where it has them.
+    void longTextsHaveTheWholeTextAsTooltip() {
+        TrafficLog log;
+        TrafficTableModel model(log);
+        const std::string write = Frame("@0583098928FF000001020304");
+        AddRow(log, TrafficDirection::Received, write);
+        const std::string garbage(250, 'x');
+        AddRow(log, TrafficDirection::Received, garbage, DispatchOutcome::NotARequest);
+        TrafficRow& faulty = AddRow(log, TrafficDirection::Sent, Frame("@050C020007"));
+        faulty.faults = FaultBadFcs | FaultDelayed | FaultForcedBusy;
+        faulty.delayMs = 1500;
+        model.Refresh();
+        const auto tip = [&](int row, int column) {
+            return model.data(model.index(row, column), Qt::ToolTipRole).toString();
+        };
+
+        const QString decoded =
+            QStringLiteral("0x83 запись параметра, 0x89 ID плотномера 1: 28FF000001020304");
+        QCOMPARE(model.Text(0, TrafficTableModel::Frame), decoded);
+        QCOMPARE(tip(0, TrafficTableModel::Frame), decoded);
+        QCOMPARE(tip(0, TrafficTableModel::Raw), model.Text(0, TrafficTableModel::Raw));
+        QCOMPARE(tip(2, TrafficTableModel::Result), model.Text(2, TrafficTableModel::Result));
+        QVERIFY(tip(2, TrafficTableModel::Result).contains(QStringLiteral("задержка 1500 мс")));
+        QVERIFY(tip(0, TrafficTableModel::Time).isEmpty());
+        QVERIFY(tip(0, TrafficTableModel::Unit).isEmpty());
+
+        // 250 characters with no blank: cut into lines of the tooltip's length.
+        const QStringList rawLines = tip(1, TrafficTableModel::Raw).split(QLatin1Char('\n'));
+        QCOMPARE(rawLines.size(), 3);
+        QCOMPARE(rawLines.join(QString()), QString::fromStdString(garbage));
+        // The hex of the same: 749 characters in pairs, broken at blanks.
+        const QString hex = model.Text(1, TrafficTableModel::Hex);
+        const QStringList hexLines = tip(1, TrafficTableModel::Hex).split(QLatin1Char('\n'));
+        QVERIFY(hexLines.size() > 7);
+        for (const QString& line : hexLines)
+            QVERIFY(line.size() <= TrafficTableModel::TipLineLength);
+        QCOMPARE(hexLines.join(QLatin1Char(' ')), hex);
+    }
+
     void csvQuotesWhatNeedsIt() {
         TrafficLog log;
         TrafficTableModel model(log);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QToolTip>
 
 #include "MainWindowFixture.h"
 #include "hostlink/ReplyDecoder.h"
@@ -134,6 +135,28 @@ private slots:
         const QString detail = Control<QPlainTextEdit>("DetailText")->toPlainText();
         QVERIFY2(detail.contains(QStringLiteral("Hex: 40 30 30 30 34")), qPrintable(detail));
         QVERIFY2(detail.contains(QStringLiteral("верна")), qPrintable(detail));
+    }
+
+    // A host's write shows the value it sets; a text wider than its column shows whole in its
+    // tooltip.
+    void aWriteReadsAsItsValueAndLongTextsShowWhole() {
+        OpenMonitor();
+        QCOMPARE(host->Ask(Frame("@0083039005DC")), Frame("@0083029000"));
+        QCOMPARE(state->Tanks[0].Hadd, 1500u);
+        monitor->Refresh();
+        const QString write = QStringLiteral("0x83 запись параметра, 0x90 высота подставки: ") +
+                              Local("150.0") + QStringLiteral(" мм");
+        QCOMPARE(Cell(0, TrafficTableModel::Frame), write);
+
+        auto* view = Control<QTableView>("TrafficView");
+        const QModelIndex cell = monitor->Model().index(0, TrafficTableModel::Frame);
+        QVERIFY(view->fontMetrics().horizontalAdvance(write) > view->columnWidth(cell.column()));
+        view->scrollTo(cell);
+        const QPoint at = view->visualRect(cell).center();
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &help);
+        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), write, 2000);
+        QToolTip::hideText();
     }
 
     void countsAndResets() {
