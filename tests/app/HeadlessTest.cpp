@@ -1,0 +1,223 @@
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "ProgramFolder.h"
+#include "PtyHost.h"
+
+namespace {
+
+const QString Program = QStringLiteral(SONDRIX_BINARY);
+
+// Sets or clears the immutable flag of a folder: the one way to make it unwritable for root.
+bool SetImmutable(const QString& path, bool on) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// A headless Sondrix as a process of its own, with no display and no Qt platform plugin to be
+// had, on a settings folder given with --dir.
+class Headless {
+public:
+    explicit Headless(const QString& dir, QStringList extra = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH"),
+                           QStringLiteral("/nonexistent"));
+        process.setProcessEnvironment(environment);
+        process.start(Program, QStringList{QStringLiteral("--headless"), QStringLiteral("--dir"), dir} +
+                                   extra);
+    }
+    ~Headless() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+
+    // Waits until stderr holds text; false when the process ends or time is up first.
+    bool WaitLog(const QString& text, int timeoutMs = 5000) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!log.contains(text)) {
+            if (deadline.hasExpired()) return false;
+            process.waitForReadyRead(50);
+            log += QString::fromUtf8(process.readAllStandardError());
+            if (process.state() == QProcess::NotRunning && !log.contains(text)) return false;
+        }
+        return true;
+    }
+
+    // SIGTERM, then the exit code, or -1 when it did not end normally within a few seconds.
+    int Terminate() {
+        process.terminate();
+        return Finish();
+    }
+
+    int Finish() {
+        if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        log += QString::fromUtf8(process.readAllStandardError());
+        return process.exitCode();
+    }
+
+    QProcess process;
+    QString log;
+};
+
+}  // namespace
+
+// The program without windows: start, answers, saving and exit status, the log lines, one
+// instance per folder, and the command line.
+class HeadlessTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsAnswersAndSavesOnSigterm() {
+        ProgramFolder folder;
+        PtyHost host;
+        QVERIFY(folder.MapPort(1, host.SlavePath()));
+        Headless sondrix(folder.Path());
+        QCOMPARE(host.ReadFrame(10000), Frame("@0083029100"));
+        QVERIFY(sondrix.WaitLog(QStringLiteral(" port-opened COM1 ")));
+        // Busy through the first measurement, then the idle status.
+        std::string reply = host.Ask(Frame("@000C00"));
+        for (int i = 0; i < 100 && reply == Frame("@000C028403"); ++i) {
+            host.Silent(50);
+            reply = host.Ask(Frame("@000C00"));
+        }
+        QCOMPARE(reply, Frame("@000C020007"));
+        QCOMPARE(host.Ask(Frame("@0083039005DC")), Frame("@0083029000"));
+
+        QCOMPARE(sondrix.Terminate(), 0);
+        QVERIFY2(folder.IniText().contains(QStringLiteral("\nHadd=1500")),
+                 qPrintable(folder.IniText().left(300)));
+        QVERIFY(sondrix.log.contains(QStringLiteral(" stopped settings saved")));
+    }
+
+    void aFolderThatCannotBeSavedEndsNonZero() {
+        ProgramFolder folder;
+        Headless sondrix(folder.Path());
+        QVERIFY(sondrix.WaitLog(QStringLiteral(" started ")));
+        if (!SetImmutable(folder.Path(), true)) QSKIP("the file system cannot make a folder immutable");
+        const int status = sondrix.Terminate();
+        SetImmutable(folder.Path(), false);
+        QCOMPARE(status, 74);
+        QVERIFY2(sondrix.log.contains(QStringLiteral(" save-failed ")), qPrintable(sondrix.log));
+        QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("Sondrix.ini"))));
+    }
+
+    void aPortThatDoesNotOpenIsLoggedAtOnce() {
+        ProgramFolder folder;  // has ports/, but no com1 in it
+        Headless sondrix(folder.Path());
+        QVERIFY(sondrix.WaitLog(
+            QStringLiteral(" port-open-failed COM1 ") + folder.FilePath(QStringLiteral("ports/com1")) +
+                QStringLiteral(": Не удалось открыть порт"),
+            3000));
+        QCOMPARE(sondrix.Terminate(), 0);
+    }
+
+    void aSecondInstanceOnTheFolderIsRefused() {
+        ProgramFolder folder;
+        PtyHost host;
+        QVERIFY(folder.MapPort(1, host.SlavePath()));
+        Headless first(folder.Path());
+        QCOMPARE(host.ReadFrame(10000), Frame("@0083029100"));
+
+        Headless second(folder.Path());
+        QCOMPARE(second.Finish(), 69);
+        QVERIFY2(second.log.contains(QStringLiteral(" instance-running ")), qPrintable(second.log));
+        QVERIFY(second.log.contains(folder.Path()));
+        QVERIFY(second.log.contains(QString::number(first.process.processId())));
+        QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("Sondrix.ini"))));
+
+        // The first one runs on, and what the host writes to it is what gets saved.
+        host.Silent(1200);
+        QCOMPARE(host.Ask(Frame("@0083039005DC")), Frame("@0083029000"));
+        QCOMPARE(first.Terminate(), 0);
+        QVERIFY(folder.IniText().contains(QStringLiteral("\nHadd=1500")));
+    }
+
+    void portOptionOpensThatPortAndKeepsIt() {
+        ProgramFolder folder;
+        PtyHost host;
+        QVERIFY(folder.MapPort(7, host.SlavePath()));
+        Headless sondrix(folder.Path(), {QStringLiteral("--port"), QStringLiteral("7")});
+        QCOMPARE(host.ReadFrame(10000), Frame("@0083029100"));
+        QCOMPARE(sondrix.Terminate(), 0);
+        QVERIFY(folder.IniText().contains(QStringLiteral("ComPort=7")));
+    }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--headless" << "";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << "--port <N>" << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "Sondrix 2.1.0" << "";
+        QTest::newRow("unknown option")
+            << QStringList{"--bogus"} << 64 << "" << "Unknown option 'bogus'";
+        QTest::newRow("usage with the error") << QStringList{"--bogus"} << 64 << "" << "--dir <DIR>";
+        QTest::newRow("port 0") << QStringList{"--port", "0"} << 64 << "" << "1 to 255";
+        QTest::newRow("port 256") << QStringList{"--port", "256"} << 64 << "" << "1 to 255";
+        QTest::newRow("port not a number") << QStringList{"--port", "x"} << 64 << "" << "1 to 255";
+        QTest::newRow("missing folder")
+            << QStringList{"--dir", "/nonexistent/sondrix"} << 64 << "" << "No such folder";
+        QTest::newRow("stray word") << QStringList{"COM1"} << 64 << "" << "Unexpected argument";
+    }
+
+    void commandLine() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess sondrix;
+        sondrix.start(Program, args);
+        QVERIFY(sondrix.waitForFinished(5000));
+        QCOMPARE(sondrix.exitCode(), status);
+        const QString printed = QString::fromUtf8(sondrix.readAllStandardOutput());
+        const QString complained = QString::fromUtf8(sondrix.readAllStandardError());
+        // Help goes to stdout; a mistake, with the usage, to stderr.
+        QVERIFY(status == 0 ? complained.isEmpty() : printed.isEmpty());
+        QVERIFY2(printed.contains(out), qPrintable(printed));
+        QVERIFY2(complained.contains(err), qPrintable(complained));
+    }
+
+    void withoutADisplayItSaysSoAndRunsHeadless() {
+        ProgramFolder folder;
+        PtyHost host;
+        QVERIFY(folder.MapPort(1, host.SlavePath()));
+        QProcess sondrix;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        sondrix.setProcessEnvironment(environment);
+        sondrix.start(Program, {QStringLiteral("--dir"), folder.Path()});
+        QCOMPARE(host.ReadFrame(10000), Frame("@0083029100"));
+        sondrix.terminate();
+        QVERIFY(sondrix.waitForFinished(5000));
+        QCOMPARE(sondrix.exitCode(), 0);
+        const QString err = QString::fromUtf8(sondrix.readAllStandardError());
+        QVERIFY2(err.startsWith(QStringLiteral("No display: Sondrix runs headless")),
+                 qPrintable(err));
+    }
+};
+
+QTEST_GUILESS_MAIN(HeadlessTest)
+#include "HeadlessTest.moc"
