@@ -45,7 +45,7 @@ void ProgramRun::WriteIni(const std::string& text) const {
     std::ofstream(folder_ + "/Sondrix.ini", std::ios::binary) << text;
 }
 
-void ProgramRun::Start() {
+void ProgramRun::Start(Mode mode) {
     started_ = Clock::now();
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -53,8 +53,14 @@ void ProgramRun::Start() {
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
         ::chdir(folder_.c_str());
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
+        if (mode == Mode::Headless) {
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                ::unsetenv(name);
+            ::execl(program_.c_str(), program_.c_str(), "--headless", static_cast<char*>(nullptr));
+        } else {
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
+        }
         ::_exit(127);
     }
 }

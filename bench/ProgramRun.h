@@ -6,10 +6,12 @@
 #include <string>
 
 // One run of a program in a program folder of its own (a copy of the binary, Sondrix.ini and a
-// ports folder whose COM1 is the given device), offscreen, as the benchmarks need it.
+// ports folder whose COM1 is the given device), as the benchmarks need it: with its windows on
+// the offscreen platform, or headless with no display at all.
 class ProgramRun {
 public:
     using Clock = std::chrono::steady_clock;
+    enum class Mode { Offscreen, Headless };
 
     // Copies binary into a fresh folder as "sondrix" and maps COM1 to device.
     ProgramRun(const std::string& binary, const std::string& device);
@@ -20,7 +22,7 @@ public:
     // Puts a Sondrix.ini beside the program.
     void WriteIni(const std::string& text) const;
     // Starts it; the moment just before the exec is kept as Started().
-    void Start();
+    void Start(Mode mode = Mode::Offscreen);
     // SIGTERM, then SIGKILL if it has not ended within a few seconds.
     void Stop();
 

@@ -1,6 +1,7 @@
 // Start-up: from the exec of the program to the first byte of its start-up reply on the port,
 // against a program that only opens the port and writes (first-byte); and the program's
-// resident memory 5 s after its start. Goals: 300 ms and 50 MB. Always exits 0.
+// resident memory 5 s after its start. Goals: with windows (offscreen) 300 ms and 50 MB,
+// headless 100 ms and 20 MB. Always exits 0.
 //
 //   startup [--runs N]
 
@@ -51,11 +52,7 @@ double BareStart() {
     return got ? ms : -1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    int runs = 5;
-    if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) runs = std::max(1, std::atoi(argv[2]));
+void Measure(const char* label, ProgramRun::Mode mode, int runs, double goalMs, double goalMb) {
     std::vector<double> program;
     std::vector<double> bare;
     double residentMb = 0;
@@ -63,12 +60,12 @@ int main(int argc, char** argv) {
         const double reference = BareStart();
         BenchPty pty;
         ProgramRun run(SONDRIX_BINARY, pty.SlavePath());
-        run.Start();
+        run.Start(mode);
         const bool got = pty.WaitReadable(run.Started() + 10s);
         const double ms = Ms(Clock::now() - run.Started());
         if (!got || reference < 0) {
-            std::printf("startup: no first byte came: NO VERDICT\n");
-            return 0;
+            std::printf("startup (%s): no first byte came: NO VERDICT\n", label);
+            return;
         }
         program.push_back(ms);
         bare.push_back(reference);
@@ -79,10 +76,21 @@ int main(int argc, char** argv) {
     }
     const double first = Median(program);
     const double reference = Median(bare);
-    const bool pass = first <= 300 && residentMb <= 50;
+    const bool pass = first <= goalMs && residentMb <= goalMb;
     std::printf(
-        "startup (median of %d): first byte after %.0f ms (first-byte yardstick %.1f ms, "
-        "x%.0f), resident %.1f MB after 5 s; goals <= 300 ms, <= 50 MB: %s\n",
-        runs, first, reference, first / reference, residentMb, pass ? "PASS" : "MISS");
+        "startup (%s, median of %d): first byte after %.0f ms (first-byte yardstick %.1f ms, "
+        "x%.0f), resident %.1f MB after 5 s; goals <= %.0f ms, <= %.0f MB: %s\n",
+        label, runs, first, reference, first / reference, residentMb, goalMs, goalMb,
+        pass ? "PASS" : "MISS");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 5;
+    if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) runs = std::max(1, std::atoi(argv[2]));
+    Measure("windows offscreen", ProgramRun::Mode::Offscreen, runs, 300, 50);
+    Measure("headless", ProgramRun::Mode::Headless, runs, 100, 20);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Turnaround of status requests: the real program on a pseudo-terminal against a bare responder
 // on an identical one, in alternating blocks so that both see the same machine. One line per
-// variant: with the window idle, then with its track bar moved 50 times a second and the traffic
-// monitor open (sondrix-busy). Always exits 0.
+// variant: with the window idle, headless, then with the window's track bar moved 50 times a
+// second and the traffic monitor open (sondrix-busy). Always exits 0.
 //
 //   turnaround [--requests N] [--idle-only | --busy-only]
 
@@ -74,14 +74,15 @@ std::string Us(double us) {
     return text;
 }
 
-void Variant(const char* label, const std::string& binary, int requests) {
+void Variant(const char* label, const std::string& binary, int requests,
+             ProgramRun::Mode mode = ProgramRun::Mode::Offscreen) {
     const std::string status = HostFrame("@000C00");
     const std::string idle = HostFrame("@000C020007");
     BenchPty programPty;
     ProgramRun run(binary, programPty.SlavePath());
     // A tall tank, so that the track bar of the busy window has a range to move over.
     run.WriteIni("[TANK1]\r\nHsens=200000\r\nHoil=100000\r\n");
-    run.Start();
+    run.Start(mode);
     if (programPty.ReadFrame(Clock::now() + 15s) != HostFrame("@0083029100")) {
         std::printf("turnaround (%s): the program sent no start-up reply: NO VERDICT\n", label);
         return;
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
         }
     }
     if (idle) Variant("window idle", SONDRIX_BINARY, requests);
+    if (idle) Variant("headless", SONDRIX_BINARY, requests, ProgramRun::Mode::Headless);
     if (busy) Variant("window busy", OwnFolder() + "/sondrix-busy", requests);
     return 0;
 }
