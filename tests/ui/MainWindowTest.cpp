@@ -58,6 +58,24 @@ private slots:
         QCOMPARE(state->IniPath, folder->FilePath("Sondrix.ini").toStdString());
     }
 
+    // What the station does on its own (a host, a timer, or any other driver) shows at once.
+    void theWindowFollowsTheStation() {
+        Start();
+        QCOMPARE(host->ReadFrame(3000), Frame("@0083029100"));
+        station->ClosePort();
+        QVERIFY(!form->Connected());
+        QCOMPARE(Icon(), 0);
+        QVERIFY(station->OpenPort());
+        QVERIFY(form->Connected());
+        QCOMPARE(Icon(), 1);
+        station->ReportLinkStatus("Ошибка передачи");
+        QCOMPARE(Text("LinkStatusField"), QStringLiteral("Ошибка передачи"));
+        station->HostDispatcher().StartMeasurement();
+        QCOMPARE(Text("MeasurementField"), QStringLiteral("Измерение"));
+        station->HostDispatcher().Timer1Timer();
+        QCOMPARE(Text("MeasurementField"), QString());
+    }
+
     void startupWithAMissingDeviceSaysSo() {
         Start(QStringLiteral("[COM CONFIG]\nComPort=7\n"));
         QVERIFY(!station->Link().IsOpen());
