@@ -41,6 +41,7 @@ int Run(SondrixApplication& app) {
         QTimer::singleShot(0, &form, [&form] { SondrixApplication::CloseProgram(form); });
     }
     const int status = app.exec();
+    closer.Retire();
     window = nullptr;
     return status;
 }
@@ -57,5 +58,5 @@ int main(int argc, char** argv) {
     } catch (...) {
         ShowMessage(nullptr, QString());
     }
-    return 0;
+    return SondrixApplication::ExitStatus();
 }
