@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/SondrixApplication.h"
+
 // The program's exit statuses; the usage and unavailable ones are those of sondrix-host
 // (sysexits.h), so scripts can treat both programs alike.
 inline constexpr int ExitOk = 0;
 // The settings could not be saved on the way out: the operator's changes are not on disk.
-inline constexpr int ExitSaveFailed = 74;
+// The windows' own run ends with it too when a signal ended the program and its save failed.
+inline constexpr int ExitSaveFailed = SondrixApplication::FailedEndStatus;
 inline constexpr int ExitUsage = 64;
 // Another Sondrix holds the settings folder.
 inline constexpr int ExitInstanceRunning = 69;

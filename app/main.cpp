@@ -61,10 +61,10 @@ int RunHeadless(int& argc, char** argv, ProgramOptions options) {
     HeadlessLog::Line("started", options.dir);
     station.Start(options.port);
     app.exec();
+    // Signals that come while the program ends are ignored: the exit stays the one chosen.
+    closer.Retire();
     const std::string error = station.Save();
     station.Stop();
-    // Signals that come while the program ends are kept back: the exit stays the one chosen.
-    SignalCloser::HoldSignals();
     HeadlessLog::Line("stopped", error.empty() ? QStringLiteral("settings saved")
                                                : QStringLiteral("settings NOT saved"));
     return error.empty() ? ExitOk : ExitSaveFailed;
@@ -103,9 +103,9 @@ int RunWindows(SondrixApplication& app, ProgramOptions options) {
         QTimer::singleShot(0, &form, [&form] { SondrixApplication::CloseProgram(form); });
     }
     app.exec();
+    closer.Retire();
     window = nullptr;
-    SignalCloser::HoldSignals();
-    return ExitOk;
+    return SondrixApplication::ExitStatus();
 }
 
 }  // namespace
@@ -141,5 +141,5 @@ int main(int argc, char** argv) {
     } catch (...) {
         ShowMessage(nullptr, QString());
     }
-    return ExitOk;
+    return SondrixApplication::ExitStatus();
 }

@@ -1,13 +1,16 @@
 #include "config/Config.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "config/FileIo.h"
+#include "config/IniEncoding.h"
 #include "config/IniFile.h"
 #include "config/IniValues.h"
 #include "model/TankRules.h"
+#include "model/TextLines.h"
 
 namespace {
 
@@ -93,12 +96,33 @@ std::uint8_t Low8(std::int32_t v) {
     return static_cast<std::uint8_t>(v & 0xFF);
 }
 
+// The texts that go to the gauge, held in windows-1251 (the others, file names, are the file
+// system's bytes).
+bool IsGaugeText(std::string_view key) {
+    return key == "Version" || key == "Copyright";
+}
+
 }  // namespace
 
-void LoadConfig(const std::string& path, SystemState& state) {
-    FileReadResult file = ReadWholeFile(path);
-    const IniFile ini(file.status == FileReadResult::Status::Ok ? file.bytes : std::string());
+IniRead ReadIni(const std::string& path) {
+    FileReadResult file = ReadWholeFile(path, MaxIniBytes);
+    if (file.status == FileReadResult::Status::Missing) return {IniText{}, {}};
+    if (file.status == FileReadResult::Status::Failed) return {std::nullopt, file.reason};
+    IniRead read{DecodeIni(file.bytes), {}};
     file.bytes.clear();
+    if (!read.text) {
+        read.reason = "кодировка файла не распознана";
+    } else if (CountLines(read.text->text) > MaxIniLines) {
+        read = {std::nullopt, "слишком много строк"};
+    }
+    return read;
+}
+
+void LoadConfig(const std::string& path, SystemState& state) {
+    IniRead file = ReadIni(path);
+    const bool unicode = file.text && file.text->encoding != IniEncoding::Bytes;
+    const IniFile ini(file.text ? file.text->text : std::string());
+    file.text.reset();
 
     SComSettings& c = state.ComSettings;
     const std::int32_t port = ReadInt(ini, ComSection, "ComPort", 1);
@@ -121,7 +145,10 @@ void LoadConfig(const std::string& path, SystemState& state) {
         STankParams tank = DefaultTank();
         const std::string section = TankSection(i);
         VisitTankKeys(tank, [&](std::string_view key, auto& member) {
-            if (auto text = ini.Get(section, key)) FromText(std::move(*text), member);
+            auto text = ini.Get(section, key);
+            if (!text) return;
+            if (unicode && IsGaugeText(key)) *text = Utf8ToGaugeText(*text);
+            FromText(std::move(*text), member);
         });
         RecountSensors(tank);
         state.Tanks[i] = std::move(tank);
@@ -132,10 +159,13 @@ std::string SaveConfig(const std::string& path, const SystemState& state) {
     const auto failure = [&](const std::string& reason) {
         return "Не удалось сохранить настройки в файл " + path + ": " + reason;
     };
-    // The lines the program does not own come from the file as it is now.
-    const FileReadResult file = ReadWholeFile(path);
-    if (file.status == FileReadResult::Status::Failed) return failure(file.reason);
-    IniFile ini(file.bytes);
+    // The lines the program does not own come from the file as it is now, and the file keeps
+    // its encoding.
+    const IniRead file = ReadIni(path);
+    if (!file.text) return failure(file.reason);
+    const IniEncoding encoding = file.text->encoding;
+    const bool unicode = encoding != IniEncoding::Bytes;
+    IniFile ini(file.text->text);
 
     const SComSettings& c = state.ComSettings;
     ini.Set(ComSection, "ComPort", ToText(std::int32_t{c.ComPort}));
@@ -149,10 +179,11 @@ std::string SaveConfig(const std::string& path, const SystemState& state) {
     for (int i = 0; i < TankCount; ++i) {
         const std::string section = TankSection(i);
         VisitTankKeys(state.Tanks[i], [&](std::string_view key, const auto& member) {
-            ini.Set(section, key, ToText(member));
+            const std::string text = ToText(member);
+            ini.Set(section, key, unicode && IsGaugeText(key) ? GaugeTextToUtf8(text) : text);
         });
     }
 
-    const std::string reason = ReplaceFileAtomically(path, ini.Text());
+    const std::string reason = ReplaceFileAtomically(path, EncodeIni(ini.Text(), encoding));
     return reason.empty() ? std::string() : failure(reason);
 }

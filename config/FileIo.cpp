@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+
+#include "model/BoundedFile.h"
 
 namespace {
 
@@ -37,17 +40,74 @@ std::string Reason(int error) {
     }
 }
 
-// A write that the kernel may split or interrupt.
-bool WriteAll(int fd, std::string_view bytes) {
+constexpr std::string_view NotARegularFile = "это не обычный файл";
+
+TemporaryFileHook& Hook() {
+    static TemporaryFileHook hook;
+    return hook;
+}
+
+// A write at offset that the kernel may split or interrupt.
+bool WriteAll(int fd, std::string_view bytes, off_t offset = 0) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += n;
     }
     return true;
+}
+
+bool ReadAll(int fd, std::string& bytes) {
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return true;
+}
+
+// For a file that may be written in a folder that may not. The new text goes over the old one
+// and the file is then cut to its length, rather than cut first: the file is never empty on the
+// way, and a save cut short by a crash leaves the whole new text at its head, whose keys are the
+// ones read (the first of repeated sections and keys counts). A write that fails puts the old
+// text back.
+std::string WriteInPlace(const std::string& target, std::string_view bytes) {
+    const int fd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Reason(errno);
+    struct stat st {};
+    std::string old;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::string(NotARegularFile);
+    }
+    old.resize(static_cast<std::size_t>(st.st_size));
+    if (!ReadAll(fd, old)) {
+        const int error = errno;
+        ::close(fd);
+        return Reason(error);
+    }
+    const auto size = static_cast<off_t>(bytes.size());
+    if (WriteAll(fd, bytes) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0) {
+        return ::close(fd) == 0 ? std::string() : Reason(errno);
+    }
+    const int error = errno;
+    if (WriteAll(fd, old)) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(old.size()));
+    }
+    ::fsync(fd);
+    ::close(fd);
+    return Reason(error);
 }
 
 std::string ResolveLink(const std::string& path) {
@@ -92,36 +152,35 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& name) 
 
 }  // namespace
 
-FileReadResult ReadWholeFile(const std::string& path) {
+FileReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+    using Outcome = BoundedRead::Outcome;
+    BoundedRead file = ReadBoundedFile(path, maxBytes);
     FileReadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        result.status =
-            errno == ENOENT ? FileReadResult::Status::Missing : FileReadResult::Status::Failed;
-        result.reason = Reason(errno);
-        return result;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        result.bytes.reserve(static_cast<std::size_t>(st.st_size));
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            result.status = FileReadResult::Status::Failed;
-            result.reason = Reason(errno);
-            result.bytes.clear();
-            ::close(fd);
+    switch (file.outcome) {
+        case Outcome::Ok:
+            result.status = FileReadResult::Status::Ok;
+            result.bytes = std::move(file.bytes);
             return result;
-        }
-        result.bytes.append(buffer, static_cast<std::size_t>(n));
+        case Outcome::Missing:
+            result.status = FileReadResult::Status::Missing;
+            result.reason = Reason(file.error);
+            return result;
+        case Outcome::NotRegular:
+            result.reason = file.error == EISDIR ? Reason(EISDIR) : std::string(NotARegularFile);
+            break;
+        case Outcome::TooLarge:
+            result.reason = "файл слишком велик";
+            break;
+        case Outcome::Failed:
+            result.reason = Reason(file.error);
+            break;
     }
-    ::close(fd);
-    result.status = FileReadResult::Status::Ok;
+    result.status = FileReadResult::Status::Failed;
     return result;
+}
+
+void SetTemporaryFileHook(TemporaryFileHook hook) {
+    Hook() = std::move(hook);
 }
 
 std::string ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
@@ -131,7 +190,7 @@ std::string ReplaceFileAtomically(const std::string& path, std::string_view byte
     if (!exists && errno != ENOENT) return Reason(errno);
     if (exists) {
         if (S_ISDIR(old.st_mode)) return Reason(EISDIR);
-        if (!S_ISREG(old.st_mode)) return "это не обычный файл";
+        if (!S_ISREG(old.st_mode)) return std::string(NotARegularFile);
         const bool anyWriteBit = (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
         if (!anyWriteBit || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
             return "файл защищён от записи";
@@ -147,14 +206,20 @@ std::string ReplaceFileAtomically(const std::string& path, std::string_view byte
     RemoveStaleTemporaries(folder, name);
 
     // The temporary name is unique to this process and call; O_EXCL refuses a leftover one.
+    // A new file gets the usual mode at once; one that replaces a file is its owner's alone until
+    // it has the old file's mode.
     static std::atomic<unsigned> counter{0};
+    const mode_t createMode = exists ? 0600 : 0666;
     std::string temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temp = folder + "/." + name + "." + std::to_string(::getpid()) + "." +
                std::to_string(counter++) + ".tmp";
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return Reason(errno);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+        if (fd < 0 && errno != EEXIST) {
+            // The folder takes no new file, but the file itself may be written.
+            return exists ? WriteInPlace(target, bytes) : Reason(errno);
+        }
     }
     if (fd < 0) return Reason(EEXIST);
 
@@ -164,13 +229,15 @@ std::string ReplaceFileAtomically(const std::string& path, std::string_view byte
         return Reason(error);
     };
     if (!WriteAll(fd, bytes)) return fail(errno);
+    if (Hook()) Hook()(temp, fd);
     if (exists) {
-        if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
             // Root gives the file back to its owner; for anyone else this fails harmlessly and
-            // the new file belongs to the user who saved it.
+            // the new file belongs to the user who saved it. Before the mode, which a change of
+            // owner may clear bits of, and so that the group's bits never apply to another group.
             [[maybe_unused]] const int chowned = ::fchown(fd, old.st_uid, old.st_gid);
         }
+        if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
     }
     if (::fsync(fd) != 0) return fail(errno);
     const int closed = ::close(fd);

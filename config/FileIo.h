@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,7 +15,9 @@ struct FileReadResult {
     std::string reason;  // why it failed when Failed
 };
 
-FileReadResult ReadWholeFile(const std::string& path);
+// Reads a regular file of at most maxBytes. A folder, FIFO or device and a larger file are
+// Failed, without waiting for a writer and without reading past the limit.
+FileReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes);
 
 // Writes bytes to a new file beside path, flushes it to the disk and renames it over path, so
 // the file is either the old one or the new one, never a mixture. A file that is write-protected
@@ -21,4 +25,15 @@ FileReadResult ReadWholeFile(const std::string& path);
 // a read-only attribute would) or is not a regular file is left alone. A symbolic link stays a
 // link: the file it points to is replaced. Returns an empty text on success, otherwise the
 // reason; on failure no file is changed and the temporary file is removed.
+//
+// The temporary file is created readable by its owner only and takes the old file's mode just
+// before the rename, so that a file others may not read is never readable by them while it is
+// written. A file that may be written in a folder that may not (no temporary file can be made
+// there) is written in place instead: it is no longer replaced whole or not at all, but it is
+// saved. Should that write fail part way, the old text is put back as far as the disk allows.
 std::string ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// Called, when set, with each temporary file of ReplaceFileAtomically (its name and descriptor)
+// once the new text is in it and before it takes the old file's mode: tests look at it there.
+using TemporaryFileHook = std::function<void(const std::string& path, int fd)>;
+void SetTemporaryFileHook(TemporaryFileHook hook);

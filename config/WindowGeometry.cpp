@@ -1,5 +1,6 @@
 #include "config/WindowGeometry.h"
 
+#include "config/Config.h"
 #include "config/FileIo.h"
 #include "config/IniFile.h"
 #include "config/IniValues.h"
@@ -21,9 +22,9 @@ std::optional<int> ReadInt(const IniFile& ini, std::string_view section, std::st
 
 std::optional<WindowGeometry> LoadWindowGeometry(const std::string& path,
                                                  std::string_view section) {
-    const FileReadResult file = ReadWholeFile(path);
-    if (file.status != FileReadResult::Status::Ok) return std::nullopt;
-    const IniFile ini(file.bytes);
+    const IniRead file = ReadIni(path);
+    if (!file.text) return std::nullopt;
+    const IniFile ini(file.text->text);
     const auto left = ReadInt(ini, section, LeftKey);
     const auto top = ReadInt(ini, section, TopKey);
     const auto width = ReadInt(ini, section, WidthKey);
@@ -34,13 +35,14 @@ std::optional<WindowGeometry> LoadWindowGeometry(const std::string& path,
 
 std::string SaveWindowGeometry(const std::string& path, std::string_view section,
                                const WindowGeometry& geometry) {
-    // Read afresh, so that what the last SaveConfig wrote stays as it is.
-    const FileReadResult file = ReadWholeFile(path);
-    if (file.status == FileReadResult::Status::Failed) return file.reason;
-    IniFile ini(file.bytes);
+    // Read afresh, so that what the last SaveConfig wrote stays as it is, in its encoding; a
+    // file that cannot be read is not written over.
+    const IniRead file = ReadIni(path);
+    if (!file.text) return file.reason;
+    IniFile ini(file.text->text);
     ini.Set(section, LeftKey, std::to_string(geometry.left));
     ini.Set(section, TopKey, std::to_string(geometry.top));
     ini.Set(section, WidthKey, std::to_string(geometry.width));
     ini.Set(section, HeightKey, std::to_string(geometry.height));
-    return ReplaceFileAtomically(path, ini.Text());
+    return ReplaceFileAtomically(path, EncodeIni(ini.Text(), file.text->encoding));
 }

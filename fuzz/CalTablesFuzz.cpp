@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FuzzCheck.h"
 #include "MemoryFile.h"
@@ -48,9 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     file.Replace(bytes);
     tank.Table = file.Path();
-    // Tank 1 has no table file, so it is the first that fails.
-    FUZZ_CHECK(LoadCalTables(state) == std::string(TableLoadFailureText) + "1");
-    FUZZ_CHECK(state.Measured[0].CalTable == SplitTextLines(bytes));
+    // Tank 1 has no table file, so it is the first that fails, unless the table is beyond the
+    // limits of a table and is refused itself.
+    const std::vector<std::string> lines = SplitTextLines(bytes);
+    const bool fits = bytes.size() <= MaxCalTableBytes && lines.size() <= MaxCalTableLines;
+    FUZZ_CHECK(LoadCalTables(state) == std::string(TableLoadFailureText) + (fits ? "1" : "0"));
+    FUZZ_CHECK(state.Measured[0].CalTable == (fits ? lines : std::vector<std::string>()));
 
     // Every level at or above the top height reads as the volume there; none below 0 has any.
     const std::int64_t top = TopHeight(state, 0);
@@ -67,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The end of a measurement takes the records over and derives from the same table.
     NoWindow window;
     FinishMeasurement(state, {separator, " "}, window);
-    FUZZ_CHECK(state.Measured[0].CalTable == SplitTextLines(bytes));
+    FUZZ_CHECK(state.Measured[0].CalTable == (fits ? lines : std::vector<std::string>()));
     return 0;
 }

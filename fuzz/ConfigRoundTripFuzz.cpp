@@ -1,5 +1,7 @@
 // The program's own cycle on any Sondrix.ini: what LoadConfig took from the file is saved over
-// those very bytes by SaveConfig, and must load again unchanged.
+// those very bytes by SaveConfig, and must load again unchanged, in the file's own encoding. A
+// file that cannot be read (UTF-16 that would not come back as it was, UTF-32) is not written
+// over: the save fails and the bytes stay.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -7,11 +9,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "FuzzCheck.h"
 #include "config/Config.h"
+#include "config/IniEncoding.h"
 
 namespace {
 
@@ -71,9 +76,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         FUZZ_CHECK(out.good());
     }
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::optional<IniText> original = DecodeIni(bytes);
     SystemState loaded;
     LoadConfig(path, loaded);
+    if (!original) {
+        FUZZ_CHECK(!SaveConfig(path, loaded).empty());
+        std::ifstream in(path, std::ios::binary);
+        const std::string after{std::istreambuf_iterator<char>(in), {}};
+        FUZZ_CHECK(after == bytes);
+        return 0;
+    }
     FUZZ_CHECK(SaveConfig(path, loaded).empty());
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::string saved{std::istreambuf_iterator<char>(in), {}};
+        const std::optional<IniText> written = DecodeIni(saved);
+        FUZZ_CHECK(written && written->encoding == original->encoding);
+    }
     SystemState again;
     LoadConfig(path, again);
     CheckSameSettings(loaded, again);

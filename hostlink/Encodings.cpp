@@ -48,11 +48,16 @@ std::uint32_t TruncateToUint32(double x) {
 }
 
 void HexLongTenths(std::string& out, float x) {
-    // The tenths are taken in double precision, as the gauges' wider registers do, and clamped
-    // like the whole part so that no value can make the conversion undefined.
+    // The tenths are taken in double precision, as the gauges' wider registers do.
     const double wide = std::isnan(x) ? 0.0 : static_cast<double>(x);
     const std::int32_t i = TruncateToInt32(wide);
-    const std::int32_t tenths = TruncateToInt32(10.0 * wide - 10.0 * i);
+    // A value past the 32-bit range goes out as the range's end with the tenths digit 0, never a
+    // tenths "digit" made of what was cut off. 0 rather than 9 at the top: a float that large has
+    // no fraction at all (from 2^23 on, every float is a whole number), so the largest values
+    // that still fit go out with tenths 0 as well, and a 9 would claim a fraction that neither the
+    // value nor its neighbours have.
+    const bool clamped = wide >= 2147483648.0 || wide < -2147483648.0;
+    const std::int32_t tenths = clamped ? 0 : TruncateToInt32(10.0 * wide - 10.0 * i);
     const auto bits = static_cast<std::uint32_t>(i);
     HexWord(out, bits >> 16);
     HexWord(out, bits);

@@ -14,6 +14,7 @@ void HexWord(std::string& out, std::uint32_t v);         // the low 16 bits, hig
 void HexTenths(std::string& out, std::uint32_t v);       // v / 10 as word, v mod 10 as byte
 void HexSignedTenths(std::string& out, std::int32_t v);  // sign byte, |v| / 10, |v| mod 10
 void HexLongTenths(std::string& out, float x);           // 4-byte whole part, tenths digit
+                                                         // (0 when the whole part is clamped)
 void HexId(std::string& out, const SensorId& id);        // the 8 bytes, byte 0 first
 void HexText(std::string& out, std::string_view text);   // one byte per character
 

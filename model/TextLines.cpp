@@ -1,76 +1,43 @@
 #include "model/TextLines.h"
 
-#include <cstdio>
-#include <memory>
+#include <limits>
+#include <utility>
+
+#include "model/BoundedFile.h"
+#include "model/UnicodeText.h"
 
 namespace {
 
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view Utf16LeBom = "\xFF\xFE";
 constexpr std::string_view Utf16BeBom = "\xFE\xFF";
-constexpr char32_t Replacement = 0xFFFD;
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Unpaired surrogates and a dangling odd byte become U+FFFD, so no input is lost silently and
-// nothing is read past the end.
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-    std::string out;
-    out.reserve(bytes.size() / 2);
-    const auto unit = [&](std::size_t at) -> char32_t {
-        const auto b0 = static_cast<unsigned char>(bytes[at]);
-        const auto b1 = static_cast<unsigned char>(bytes[at + 1]);
-        return bigEndian ? (b0 << 8) | b1 : (b1 << 8) | b0;
-    };
-    std::size_t i = 0;
-    while (i + 1 < bytes.size()) {
-        char32_t c = unit(i);
-        i += 2;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            const char32_t low = i + 1 < bytes.size() ? unit(i) : 0;
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            } else {
-                c = Replacement;
-            }
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            c = Replacement;
-        }
-        AppendUtf8(out, c);
-    }
-    if (i < bytes.size()) AppendUtf8(out, Replacement);
-    return out;
-}
-
-std::vector<std::string> SplitLines(std::string_view text) {
+// The lines of text, or nothing once there would be more than maxLines.
+std::optional<std::vector<std::string>> SplitLines(std::string_view text, std::size_t maxLines) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c != '\r' && c != '\n') continue;
+        if (lines.size() == maxLines) return std::nullopt;
         lines.emplace_back(text.substr(start, i - start));
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
+    if (start < text.size()) {
+        if (lines.size() == maxLines) return std::nullopt;
+        lines.emplace_back(text.substr(start));
+    }
     return lines;
+}
+
+std::optional<std::vector<std::string>> SplitEncoded(std::string_view bytes, std::size_t maxLines) {
+    if (bytes.starts_with(Utf8Bom)) return SplitLines(bytes.substr(Utf8Bom.size()), maxLines);
+    if (bytes.starts_with(Utf16LeBom))
+        return SplitLines(Utf16ToUtf8(bytes.substr(2), false), maxLines);
+    if (bytes.starts_with(Utf16BeBom))
+        return SplitLines(Utf16ToUtf8(bytes.substr(2), true), maxLines);
+    return SplitLines(bytes, maxLines);
 }
 
 char FoldAscii(char c) {
@@ -85,31 +52,32 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
-    if (bytes.starts_with(Utf8Bom)) return SplitLines(bytes.substr(Utf8Bom.size()));
-    if (bytes.starts_with(Utf16LeBom)) return SplitLines(Utf16ToUtf8(bytes.substr(2), false));
-    if (bytes.starts_with(Utf16BeBom)) return SplitLines(Utf16ToUtf8(bytes.substr(2), true));
-    return SplitLines(bytes);
+    return *SplitEncoded(bytes, std::numeric_limits<std::size_t>::max());
+}
+
+std::size_t CountLines(std::string_view text) {
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        ++count;
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    return start < text.size() ? count + 1 : count;
 }
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
     if (path.empty()) return false;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return false;
-    std::string bytes;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        bytes.append(buffer, got);
-    // A folder opens on some systems but fails to read: that is a failed read, not an empty file.
-    if (std::ferror(file.get())) return false;
-    lines = SplitTextLines(bytes);
+    BoundedRead file = ReadBoundedFile(path, MaxCalTableBytes);
+    if (file.outcome != BoundedRead::Outcome::Ok) return false;
+    auto split = SplitEncoded(file.bytes, MaxCalTableLines);
+    if (!split) return false;
+    lines = std::move(*split);
     return true;
 }
 

@@ -23,6 +23,7 @@ table=(
     "load_config_fuzz load_config config.dict"
     "cal_tables_fuzz cal_tables caltable.dict"
     "config_round_trip_fuzz load_config config.dict"
+    "ini_encoding_fuzz load_config config.dict"
 )
 wanted=("$@")
 mkdir -p "$build_dir/artifacts" "$build_dir/logs"

@@ -24,13 +24,26 @@ usage_error() {
 # The COM number of an INI file, read the way Sondrix reads it: the first ComPort of the first
 # [COM CONFIG] section (names without regard to case, blanks around names and values dropped,
 # a value in double quotes taken without them), a decimal 32-bit integer; a positive one keeps
-# its low 8 bits, and 0, a negative number, a missing key or anything else gives 1.
+# its low 8 bits, and 0, a negative number, a missing key or anything else gives 1. Like Sondrix,
+# it reads only a regular file of at most 4 MiB and 100000 lines (a FIFO would block here, and
+# /dev/zero never end), and a file with a UTF-16 byte-order mark as the text it holds; a file
+# Sondrix does not read gives 1.
 port_of() {
-    [ -r "$1" ] || { echo 1; return; }
-    awk '
+    { [ -f "$1" ] && [ -r "$1" ]; } || { echo 1; return; }
+    [ "$(stat -L -c %s -- "$1")" -le 4194304 ] || { echo 1; return; }
+    local mark port
+    mark=$(head -c 4 -- "$1" | od -An -tx1 | tr -d ' \n')
+    # iconv fails on what does not read back as it was (an odd byte, a lone surrogate).
+    port=$(case $mark in
+        fffe0000* | 0000feff*) exit 1 ;;
+        fffe*) tail -c +3 -- "$1" | iconv -f UTF-16LE -t UTF-8 ;;
+        feff*) tail -c +3 -- "$1" | iconv -f UTF-16BE -t UTF-8 ;;
+        *) cat -- "$1" ;;
+    esac 2> /dev/null | awk '
         function trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
-        BEGIN { RS = "\r\n|\r|\n"; inCom = 0; found = 0; value = "" }
+        BEGIN { RS = "\r\n|\r|\n"; inCom = 0; found = 0; value = ""; tooMany = 0 }
         {
+            if (NR > 100000) { tooMany = 1; exit }
             line = $0
             if (NR == 1 && substr(line, 1, 3) == "\357\273\277") line = substr(line, 4)
             t = trim(line)
@@ -55,6 +68,7 @@ port_of() {
             found = 1
         }
         END {
+            if (tooMany) { print 1; exit }
             n = length(value)
             if (n >= 2 && substr(value, 1, 1) == "\"" && substr(value, n, 1) == "\"")
                 value = substr(value, 2, n - 2)
@@ -71,7 +85,8 @@ port_of() {
             if (sign == "-" || m == 0) { print 1; exit }
             m = m % 256
             print (m == 0 ? 1 : m)
-        }' "$1"
+        }') || port=1
+    echo "${port:-1}"
 }
 
 device=""

@@ -68,11 +68,21 @@ SignalCloser::SignalCloser(std::function<void()> onSignal) : onSignal_(std::move
 
 SignalCloser::~SignalCloser() {
     if (!notifier_) return;
-    for (int signal : ClosingSignals)
-        std::signal(signal, SIG_DFL);
+    if (!retired_) {
+        for (int signal : ClosingSignals)
+            std::signal(signal, SIG_DFL);
+    }
     ::close(writeEnd.exchange(-1));
     delete notifier_;
     ::close(readEnd_);
+}
+
+void SignalCloser::Retire() {
+    // Ignored for the whole process, not only blocked in this thread: the serial threads would
+    // otherwise take a signal with its default action once the handler is gone.
+    for (int signal : ClosingSignals)
+        std::signal(signal, SIG_IGN);
+    retired_ = true;
 }
 
 void SignalCloser::Drain() {

@@ -24,10 +24,16 @@ public:
     // Whether the signals are being caught (the socket pair could be made).
     bool Active() const { return notifier_ != nullptr; }
 
+    // The program is ending: from now on the signals are ignored, until the process is gone, so
+    // that one arriving after the settings were saved cannot turn a clean end into death by a
+    // signal. The closer's destructor leaves them ignored.
+    void Retire();
+
 private:
     void Drain();
 
     std::function<void()> onSignal_;
     int readEnd_ = -1;
+    bool retired_ = false;
     QSocketNotifier* notifier_ = nullptr;
 };

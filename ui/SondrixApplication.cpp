@@ -25,9 +25,14 @@ bool SondrixApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void SondrixApplication::CloseProgram(QWidget& mainWindow) {
+    BeginUnattended();
     // Bounded: a modal window that refuses to close must not hold the program in this loop.
     for (int tries = 0; tries < 8 && activeModalWidget(); ++tries)
         activeModalWidget()->close();
-    mainWindow.close();
+    if (mainWindow.isVisible()) mainWindow.close();
     quit();
+}
+
+int SondrixApplication::ExitStatus() {
+    return FailedWhileUnattended() ? FailedEndStatus : 0;
 }

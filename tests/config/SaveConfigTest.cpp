@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -7,6 +9,7 @@
 
 #include "TempFolder.h"
 #include "config/Config.h"
+#include "config/FileIo.h"
 
 namespace {
 
@@ -295,6 +298,30 @@ TEST_F(SaveConfigTest, KeepsTheFileModeAndLeavesNoTemporaryFile) {
     ASSERT_EQ(SaveConfig(path_, SystemState()), "");
     EXPECT_EQ(std::filesystem::status(path_).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"Sondrix.ini"});
+}
+
+// While the new text is written, the temporary file is its owner's alone; only then does it take
+// the mode of the file it replaces, whatever that allows.
+TEST_F(SaveConfigTest, TemporaryFileIsTheOwnersAloneUntilItTakesTheOldMode) {
+    for (const unsigned mode : {0600u, 0640u, 0664u}) {
+        TempFolder::Write(path_, "[COM CONFIG]\r\nComPort=2\r\n");
+        std::filesystem::permissions(path_, std::filesystem::perms(mode));
+        std::vector<unsigned> seen;
+        SetTemporaryFileHook([&](const std::string& temp, int fd) {
+            struct stat st {};
+            EXPECT_EQ(::fstat(fd, &st), 0);
+            seen.push_back(st.st_mode & 07777);
+            EXPECT_EQ(std::filesystem::path(temp).parent_path(), folder_.Path());
+            EXPECT_GT(st.st_size, 0) << "the text is not in it yet";
+        });
+        const std::string error = SaveConfig(path_, SystemState());
+        SetTemporaryFileHook({});
+        ASSERT_EQ(error, "");
+        EXPECT_EQ(seen, std::vector<unsigned>{0600u}) << std::oct << mode;
+        struct stat st {};
+        ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    }
 }
 
 TEST_F(SaveConfigTest, SymbolicLinkStaysALink) {

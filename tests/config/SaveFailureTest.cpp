@@ -2,6 +2,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,15 @@ protected:
     void SetUp() override { TempFolder::Write(path_, OldBytes); }
     void TearDown() override {
         if (immutable_) SetImmutable(folder_.Path().string(), false);
+        if (readOnly_) std::filesystem::permissions(folder_.Path(), std::filesystem::perms(0755));
+    }
+
+    // Makes the folder take no new file, for root as well: root ignores a folder's permission
+    // bits, but not its immutable attribute.
+    bool LockFolder() {
+        if (::geteuid() == 0) return immutable_ = SetImmutable(folder_.Path().string(), true);
+        std::filesystem::permissions(folder_.Path(), std::filesystem::perms(0555));
+        return readOnly_ = true;
     }
 
     std::string TrySave() {
@@ -55,6 +65,7 @@ protected:
     TempFolder folder_;
     std::string path_ = folder_.File("Sondrix.ini");
     bool immutable_ = false;  // cleared again even when the test fails
+    bool readOnly_ = false;
 };
 
 // A file without any write bit counts as read-only even for root, as a read-only attribute does.
@@ -79,20 +90,47 @@ TEST_F(SaveFailure, DiskFullWhileWriting) {
     ExpectOldFileKept(error);
 }
 
-// A folder in which no file can be created, for root as well.
-TEST_F(SaveFailure, ImmutableFolder) {
-    immutable_ = SetImmutable(folder_.Path().string(), true);
-    if (!immutable_) GTEST_SKIP() << "the file system or the user cannot make a folder immutable";
+// A folder that takes no new file still holds a file that may be written: the save writes it in
+// place, and says nothing.
+TEST_F(SaveFailure, LockedFolderIsSavedInPlace) {
+    std::filesystem::permissions(path_, std::filesystem::perms(0640));
+    struct stat before {};
+    ASSERT_EQ(::stat(path_.c_str(), &before), 0);
+    if (!LockFolder()) GTEST_SKIP() << "the file system or the user cannot lock a folder";
+    EXPECT_EQ(TrySave(), "");
+    struct stat after {};
+    ASSERT_EQ(::stat(path_.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "not written in place";
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    const std::string saved = TempFolder::Read(path_);
+    EXPECT_TRUE(saved.starts_with("; kept\r\n[COM CONFIG]\r\nComPort=9\r\n")) << saved;
+    EXPECT_NE(saved.find("[TANK16]\r\n"), std::string::npos);
+    SystemState loaded;
+    LoadConfig(path_, loaded);
+    EXPECT_EQ(loaded.ComSettings.ComPort, 9);
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"Sondrix.ini"});
+}
+
+// A write-protected file stays as it is in a locked folder too.
+TEST_F(SaveFailure, ReadOnlyFileInALockedFolder) {
+    std::filesystem::permissions(path_, std::filesystem::perms(0444));
+    if (!LockFolder()) GTEST_SKIP() << "the file system or the user cannot lock a folder";
     ExpectFailureLeavesOldFile();
 }
 
-TEST_F(SaveFailure, ReadOnlyFolder) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root ignores a folder's permission bits; ImmutableFolder covers this";
-    }
-    std::filesystem::permissions(folder_.Path(), std::filesystem::perms(0555));
-    ExpectFailureLeavesOldFile();
-    std::filesystem::permissions(folder_.Path(), std::filesystem::perms(0755));
+// The disk fills up while the file is written in place: the old text is put back.
+TEST_F(SaveFailure, DiskFullWhileWritingInPlace) {
+    if (!LockFolder()) GTEST_SKIP() << "the file system or the user cannot lock a folder";
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = TrySave();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ExpectOldFileKept(error);
 }
 
 TEST_F(SaveFailure, FolderStandsWhereTheFileShouldBe) {

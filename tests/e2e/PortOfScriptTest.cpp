@@ -3,7 +3,10 @@
 // stand at a port that the program never opens; so each file here is read by both.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "../config/TempFolder.h"
@@ -11,16 +14,27 @@
 
 namespace {
 
+// UTF-16 of an ASCII text, with its byte-order mark.
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii) {
+        if (bigEndian) out += '\0';
+        out += c;
+        if (!bigEndian) out += '\0';
+    }
+    return out;
+}
+
 struct PortCase {
     const char* name;
-    const char* ini;
+    std::string ini;
     friend void PrintTo(const PortCase& c, std::ostream* os) { *os << c.name; }
 };
 
-// The number the script prints for folder, or -1 when it fails.
+// The number the script prints for folder, or -1 when it fails or takes more than 10 s.
 int ScriptPort(const std::string& folder) {
     const std::string command =
-        "bash '" SONDRIX_SOURCE_DIR "/scripts/start.sh' --port-of '" + folder + "' 2>&1";
+        "timeout 10 bash '" SONDRIX_SOURCE_DIR "/scripts/start.sh' --port-of '" + folder + "' 2>&1";
     FILE* out = ::popen(command.c_str(), "r");
     if (!out) return -1;
     char line[64] = {};
@@ -69,12 +83,31 @@ INSTANTIATE_TEST_SUITE_P(
         PortCase{"RepeatedSectionIgnored", "[COM CONFIG]\nComBits=8\n[COM CONFIG]\nComPort=19\n"},
         PortCase{"OtherSection", "[APP CONFIG]\nComPort=20\n[COM CONFIG]\n"},
         PortCase{"BeforeAnySection", "ComPort=21\n[COM CONFIG]\n"},
-        PortCase{"NameWithoutBlank", "[COMCONFIG]\nComPort=22\n"}, PortCase{"EmptyFile", ""}),
+        PortCase{"NameWithoutBlank", "[COMCONFIG]\nComPort=22\n"}, PortCase{"EmptyFile", ""},
+        PortCase{"Utf16LittleEndian", Utf16("[COM CONFIG]\r\nComPort=23\r\n", false)},
+        PortCase{"Utf16BigEndian", Utf16("[COM CONFIG]\r\nComPort=24\r\n", true)},
+        PortCase{"Utf16WithAnOddByte", Utf16("[COM CONFIG]\r\nComPort=25\r\n", false) + "x"},
+        PortCase{"Utf32", std::string("\xFF\xFE\0\0", 4) + "[COM CONFIG]\nComPort=26\n"},
+        PortCase{"TooManyLines", "[COM CONFIG]\nComPort=27\n" + std::string(MaxIniLines, '\n')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PortOfScript, MissingFileIsComOne) {
     TempFolder folder;
     EXPECT_EQ(ScriptPort(folder.Path().string()), 1);
+}
+
+// Neither the script nor the program waits on a FIFO or reads a device without end.
+TEST(PortOfScript, WhatIsNoRegularFileIsComOne) {
+    TempFolder fifo;
+    ASSERT_EQ(::mkfifo(fifo.File("Sondrix.ini").c_str(), 0644), 0);
+    EXPECT_EQ(ScriptPort(fifo.Path().string()), 1);
+    TempFolder zero;
+    std::filesystem::create_symlink("/dev/zero", zero.File("Sondrix.ini"));
+    EXPECT_EQ(ScriptPort(zero.Path().string()), 1);
+    TempFolder large;
+    TempFolder::Write(large.File("Sondrix.ini"), "[COM CONFIG]\nComPort=5\n");
+    std::filesystem::resize_file(large.File("Sondrix.ini"), MaxIniBytes + 1);
+    EXPECT_EQ(ScriptPort(large.Path().string()), 1);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QStatusBar>
 
@@ -87,10 +88,13 @@ private slots:
         ExpectRefusedSaveOnClose();
     }
 
-    void writeProtectedFolderKeepsTheFileAndIsReported() {
+    // A folder the user may not write to holds a Sondrix.ini the user may: the save writes the
+    // file in place, and says nothing.
+    void writeProtectedFolderIsSavedInPlace() {
         Prepare();
         WriteIniBytes(OldIni);
         StartWindow();
+        state->Tanks[0].Hsens = 23456;
         const QByteArray path = QFile::encodeName(folder->Path());
         const QByteArray ini = QFile::encodeName(folder->FilePath(QStringLiteral("Sondrix.ini")));
         QVERIFY(::chmod(path.constData(), 0555) == 0);
@@ -103,12 +107,20 @@ private slots:
             QVERIFY(::chown(ini.constData(), nobody->pw_uid, nobody->pw_gid) == 0);
             QVERIFY(::setegid(nobody->pw_gid) == 0 && ::seteuid(nobody->pw_uid) == 0);
         }
+        struct stat before {};
+        QVERIFY(::stat(ini.constData(), &before) == 0);
         form->close();
         if (root) QVERIFY(::seteuid(0) == 0 && ::setegid(0) == 0);
         QVERIFY(::chmod(path.constData(), 0700) == 0);
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].contains(QString::fromLocal8Bit(ini)), qPrintable(messages[0]));
-        QCOMPARE(IniBytes(), OldIni);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        struct stat after {};
+        QVERIFY(::stat(ini.constData(), &after) == 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        const QByteArray saved = IniBytes();
+        QVERIFY2(saved.startsWith(OldIni), saved.left(200).constData());
+        QVERIFY(saved.contains("\n[TANK1]\n") && saved.contains("\nHsens=23456\n"));
+        QCOMPARE(QDir(folder->Path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Sondrix.ini")});
     }
 
     void damagedSettingsStartWithDefaults() {

@@ -47,9 +47,27 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Long1234_56", [](auto& o) { HexLongTenths(o, 1234.56f); }, "000004D205"},
         EncodingCase{"LongMinus1_25", [](auto& o) { HexLongTenths(o, -1.25f); }, "FFFFFFFFFE"},
         EncodingCase{"LongZero", [](auto& o) { HexLongTenths(o, 0.0f); }, "0000000000"},
-        EncodingCase{"LongHuge", [](auto& o) { HexLongTenths(o, 1e20f); }, "7FFFFFFFFF"},
+        // Past the 32-bit range the whole part is clamped and the tenths digit is 0.
+        EncodingCase{"LongHuge", [](auto& o) { HexLongTenths(o, 1e20f); }, "7FFFFFFF00"},
         EncodingCase{"LongHugeNegative", [](auto& o) { HexLongTenths(o, -1e20f); }, "8000000000"},
-        EncodingCase{"LongInfinity", [](auto& o) { HexLongTenths(o, Inf); }, "7FFFFFFFFF"},
+        EncodingCase{"LongInfinity", [](auto& o) { HexLongTenths(o, Inf); }, "7FFFFFFF00"},
+        EncodingCase{"LongMinusInfinity", [](auto& o) { HexLongTenths(o, -Inf); }, "8000000000"},
+        EncodingCase{"LongFloatMax",
+                     [](auto& o) { HexLongTenths(o, std::numeric_limits<float>::max()); },
+                     "7FFFFFFF00"},
+        EncodingCase{"LongMinusFloatMax",
+                     [](auto& o) { HexLongTenths(o, -std::numeric_limits<float>::max()); },
+                     "8000000000"},
+        EncodingCase{"LongTwoToThe31", [](auto& o) { HexLongTenths(o, 2147483648.0f); },
+                     "7FFFFFFF00"},
+        EncodingCase{"LongLargestInRange", [](auto& o) { HexLongTenths(o, 2147483520.0f); },
+                     "7FFFFF8000"},
+        EncodingCase{"LongMinusTwoToThe31", [](auto& o) { HexLongTenths(o, -2147483648.0f); },
+                     "8000000000"},
+        EncodingCase{"LongBelowMinusTwoToThe31", [](auto& o) { HexLongTenths(o, -2147483904.0f); },
+                     "8000000000"},
+        EncodingCase{"LongLastWithAFraction", [](auto& o) { HexLongTenths(o, 8388607.5f); },
+                     "007FFFFF05"},
         EncodingCase{"LongNaN", [](auto& o) { HexLongTenths(o, NaN); }, "0000000000"},
         EncodingCase{"Id",
                      [](auto& o) {
@@ -65,6 +83,27 @@ TEST(Truncate, ClampsIntoRange) {
     EXPECT_EQ(TruncateToUint32(4294967296.0), std::numeric_limits<uint32_t>::max());
     EXPECT_EQ(TruncateToUint32(-5.0), 0u);
     EXPECT_EQ(TruncateToUint32(std::nan("")), 0u);
+}
+
+// Across every magnitude a float can have, the tenths byte is a tenths digit: 0 to 9, or for a
+// negative value 0 or -1 to -9 as a byte (F7 to FF), never what a clamp cut off.
+TEST(HexLongTenths, TenthsStayADigitAtEveryMagnitude) {
+    for (int exponent = -3; exponent <= 38; ++exponent) {
+        for (float mantissa : {1.0f, 1.23f, 3.99f, 9.87654f}) {
+            for (float sign : {1.0f, -1.0f}) {
+                const float x = sign * mantissa * std::pow(10.0f, static_cast<float>(exponent));
+                std::string out;
+                HexLongTenths(out, x);
+                ASSERT_EQ(out.size(), 10u);
+                const int tenths = std::stoi(out.substr(8), nullptr, 16);
+                const bool digit = sign > 0 ? tenths <= 9 : (tenths == 0 || tenths >= 0xF7);
+                EXPECT_TRUE(digit) << x << " gives " << out;
+                if (std::fabs(x) > 2147483648.0f) {
+                    EXPECT_EQ(tenths, 0) << x << " gives " << out;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -89,6 +89,12 @@ TEST(ReadTextLines, EmptyFileIsRead) {
     EXPECT_TRUE(lines.empty());
 }
 
+TEST(CountLines, CountsAsTheLinesAreSplit) {
+    for (const std::string text : {"", "a", "a\n", "a\r\nb", "\r\r\n\n", "a\n\rb\r"}) {
+        EXPECT_EQ(CountLines(text), SplitTextLines(text).size()) << text;
+    }
+}
+
 TEST(ReadTextLines, FailuresLeaveTheLinesAlone) {
     TempFolder folder;
     Lines lines{"old"};

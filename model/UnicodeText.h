@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Conversions between UTF-8 and UTF-16 for the text files the program reads and writes. UTF-16
+// is taken without its byte-order mark; the caller reads and writes the mark.
+
+inline constexpr char32_t ReplacementCharacter = 0xFFFD;
+
+// Appends code point c to out as UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
+
+// The code point of the UTF-8 sequence that starts at text[pos], moving pos past it. A byte that
+// does not start a valid, shortest sequence gives ReplacementCharacter and moves pos by one byte.
+char32_t NextUtf8(std::string_view text, std::size_t& pos);
+
+// UTF-16 bytes as UTF-8. A lone surrogate and an odd byte at the end become ReplacementCharacter,
+// so that nothing is read past the end; exact, when given, tells whether none did, that is whether
+// Utf8ToUtf16 gives the bytes back unchanged.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, bool* exact = nullptr);
+
+// UTF-8 text as UTF-16 bytes; a byte that is not part of a valid sequence becomes
+// ReplacementCharacter.
+std::string Utf8ToUtf16(std::string_view text, bool bigEndian);
