@@ -3,8 +3,8 @@
 # serial line, with its settings (Sondrix.ini, ports/) in a settings folder SDIR, and stops what
 # it started once Sondrix ends.
 #
-# usage: start.sh [--device PATH | --no-pair] [--settings SDIR] DIR    start DIR/sondrix
-#        start.sh --port-of SDIR                                       print the COM number SDIR/Sondrix.ini selects
+# usage: start.sh [--device PATH | --no-pair] [--settings SDIR] DIR   start DIR/sondrix
+#        start.sh --port-of SDIR          print the COM number that SDIR/Sondrix.ini selects
 #
 # SDIR is DIR itself unless --settings names another folder (made if it is missing). Sondrix
 # opens COM N, N being ComPort in SDIR/Sondrix.ini; while SDIR/ports exists, COM N is
