@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# Starts the Sondrix of a program folder (the folder that holds the program `sondrix`, its
-# Sondrix.ini and its ports/) on a serial line, and stops what it started once Sondrix ends.
+# Starts the Sondrix of a program folder DIR (the folder that holds the program `sondrix`) on a
+# serial line, with its settings (Sondrix.ini, ports/) in a settings folder SDIR, and stops what
+# it started once Sondrix ends.
 #
-# usage: start.sh [--device PATH | --no-pair] DIR    start DIR/sondrix
-#        start.sh --port-of DIR                      print the COM number DIR/Sondrix.ini selects
+# usage: start.sh [--device PATH | --no-pair] [--settings SDIR] DIR   start DIR/sondrix
+#        start.sh --port-of SDIR          print the COM number that SDIR/Sondrix.ini selects
 #
-# Sondrix opens COM N, N being ComPort in DIR/Sondrix.ini; while DIR/ports exists, COM N is
-# DIR/ports/comN and nothing else. Unless DIR/ports/comN is yours (a link you made, or a pair
-# that still runs), a socat pair makes a virtual null-modem: DIR/ports/comN is Sondrix's end,
-# DIR/ports/hostN the host's. --device PATH links DIR/ports/comN to PATH (a USB adapter, say)
-# instead, for this run: the link goes when Sondrix ends, and a DIR/ports/comN of yours is
-# neither replaced nor removed. --no-pair leaves the ports as they are. Sondrix runs in DIR, so
-# calibration tables named without a path are found there. Without a display it runs offscreen.
-# Ctrl+C, SIGTERM and SIGHUP close it the way its close button does, so its settings are saved;
-# socat stops with it.
+# SDIR is DIR itself unless --settings names another folder (made if it is missing). Sondrix
+# opens COM N, N being ComPort in SDIR/Sondrix.ini; while SDIR/ports exists, COM N is
+# SDIR/ports/comN and nothing else. Unless SDIR/ports/comN is yours (a link you made, or a pair
+# that still runs), a socat pair makes a virtual null-modem: SDIR/ports/comN is Sondrix's end,
+# SDIR/ports/hostN the host's. --device PATH links SDIR/ports/comN to PATH (a USB adapter, say)
+# instead, for this run: the link goes when Sondrix ends, and a SDIR/ports/comN of yours is
+# neither replaced nor removed. --no-pair leaves the ports as they are. Sondrix runs in SDIR, so
+# calibration tables named without a path are found there. Without a display (and without a
+# QT_QPA_PLATFORM of yours) it runs headless, its status lines on stderr. Ctrl+C, SIGTERM and
+# SIGHUP close it the way its close button does, so its settings are saved; socat stops with it.
 set -euo pipefail
 
 usage_error() {
@@ -92,6 +94,7 @@ port_of() {
 device=""
 mode=pair
 dir=""
+settings=""
 port_only=0
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -102,8 +105,13 @@ while [ $# -gt 0 ]; do
             shift 2
             ;;
         --no-pair) mode=as-is; shift ;;
+        --settings)
+            [ $# -ge 2 ] || usage_error "--settings needs a folder"
+            settings=$2
+            shift 2
+            ;;
         --port-of) port_only=1; shift ;;
-        -h | --help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h | --help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) usage_error "unknown option $1" ;;
         *)
             [ -z "$dir" ] || usage_error "one program folder only"
@@ -113,15 +121,18 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ -n "$dir" ] || usage_error "the program folder is missing"
+settings=${settings:-$dir}
 
-port=$(port_of "$dir/Sondrix.ini")
 if [ "$port_only" = 1 ]; then
-    echo "$port"
+    port_of "$settings/Sondrix.ini"
     exit 0
 fi
 [ -x "$dir/sondrix" ] || { echo "start.sh: there is no program $dir/sondrix" >&2; exit 69; }
+mkdir -p -- "$settings"
 dir=$(cd "$dir" && pwd)
-ports=$dir/ports
+settings=$(cd "$settings" && pwd)
+port=$(port_of "$settings/Sondrix.ini")
+ports=$settings/ports
 com=$ports/com$port
 host=$ports/host$port
 
@@ -210,17 +221,19 @@ case "$mode" in
         ;;
 esac
 
+program=("$dir/sondrix" --dir "$settings")
+# A platform the user chose is theirs: offscreen windows, say, for screenshots.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    export QT_QPA_PLATFORM=offscreen
-    echo -n "No display. "
-fi
-if [ "${QT_QPA_PLATFORM:-}" = offscreen ]; then
+    program+=(--headless)
+    echo "No display: Sondrix runs headless; its status lines follow."
+    echo "The host can still talk to it; Ctrl+C stops it, and its settings are saved."
+elif [ "${QT_QPA_PLATFORM:-}" = offscreen ]; then
     echo "Sondrix runs offscreen (QT_QPA_PLATFORM=offscreen), without windows."
     echo "The host can still talk to it; Ctrl+C stops it, and its settings are saved."
 fi
 
 # Not exec: socat has to be stopped once Sondrix has ended.
-(cd "$dir" && exec ./sondrix) &
+(cd "$settings" && exec "${program[@]}") &
 app_pid=$!
 # Sondrix catches SIGINT itself; the forwarded SIGTERM covers a signal sent to this script alone.
 trap 'kill -TERM "$app_pid" 2> /dev/null || true' INT TERM HUP

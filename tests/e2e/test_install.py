@@ -1,10 +1,11 @@
 """`cmake --install` into a temporary prefix: what lands where, and the installed launcher
-running the installed program offscreen on a socat pair for a user whose home is a temporary
+running the installed program headless on a socat pair for a user whose home is a temporary
 folder."""
 
 import configparser
 import filecmp
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -90,6 +91,8 @@ class Install(unittest.TestCase):
         self.assertEqual(host, os.path.join(folder, "ports/host1"))
         self.assertEqual(launcher.wait_line(r"^Try:  (.+)$").group(1),
                          "sondrix-host %s status 0" % host)
+        launcher.wait_line(r"^No display: Sondrix runs headless; its status lines follow\.$")
+        launcher.wait_line(r"^\S+ started %s$" % re.escape(folder))
         tool = self.installed("bin/sondrix-host")
         tool_wait_idle(host, tool=tool)
         self.assertEqual(host_tool(host, "write", 0, "0x90", 2468, tool=tool).status, 0)

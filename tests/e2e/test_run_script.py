@@ -1,9 +1,10 @@
 """The README's run command, scripts/run.sh, in a temporary copy of what it needs (the scripts,
 and copies of the built program and host tool in build/), with no display and without
-installing or building (--no-build)."""
+installing or building (--no-build). Its settings folder is run/, beside build/."""
 
 import os
 import shutil
+import re
 import signal
 import subprocess
 import tempfile
@@ -11,10 +12,13 @@ import time
 import unittest
 
 from e2e_hosts import HOST_TOOL, host_tool, tool_wait_idle
-from e2e_processes import Command, closes_on_signals, group_members, wait_for
-from sondrix_e2e import SONDRIX, NullModem, ini_section
+from e2e_processes import (Command, closes_on_signals, display_less_environment, group_members,
+                           wait_for)
+from sondrix_e2e import CAL_TABLE, SONDRIX, NullModem, ini_section, ini_text
 
 SOURCE_DIR = os.environ.get("SONDRIX_SOURCE_DIR", "")
+# The start of a headless status line: its timestamp, then the key.
+STAMP = r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3} "
 
 
 class RunTree(unittest.TestCase):
@@ -35,9 +39,9 @@ class RunTree(unittest.TestCase):
     def file(self, name):
         return os.path.join(self.tree, name)
 
-    def run_script(self, *options):
+    def run_script(self, *options, env=None):
         script = Command(["bash", self.file("scripts/run.sh"), "--no-build"] + list(options),
-                         self.tree)
+                         self.tree, env)
         self.addCleanup(script.close)
         return script
 
@@ -47,17 +51,20 @@ class RunTree(unittest.TestCase):
 
 
 class RunCommand(RunTree):
-    def test_null_modem_offscreen_and_ctrl_c(self):
-        with open(self.file("build/Sondrix.ini"), "w") as f:
+    def test_null_modem_headless_and_ctrl_c(self):
+        os.mkdir(self.file("run"))
+        with open(self.file("run/Sondrix.ini"), "w") as f:
             f.write("[COM CONFIG]\nComPort=300\n")
         script = self.run_script()
         host = script.wait_line(r"the host's end is (\S+)$").group(1)
         # ComPort 300 keeps its low 8 bits.
-        self.assertEqual(host, self.file("build/ports/host44"))
+        self.assertEqual(host, self.file("run/ports/host44"))
         example = script.wait_line(r"^Try:  (.+)$").group(1).split()
         self.assertEqual(example, [self.file("build/sondrix-host"), host, "status", "0"])
-        script.wait_line(r"^No display\. Sondrix runs offscreen")
+        script.wait_line(r"^No display: Sondrix runs headless; its status lines follow\.$")
         script.wait_line(r"Ctrl\+C stops it, and its settings are saved")
+        script.wait_line(STAMP + r"started %s$" % re.escape(self.file("run")))
+        script.wait_line(STAMP + r"port-opened COM44 %s$" % re.escape(self.file("run/ports/com44")))
 
         # The example as printed. While the program starts there is no reply, and then the
         # first measurement answers busy for a second.
@@ -73,32 +80,35 @@ class RunCommand(RunTree):
 
         # Ctrl+C in a terminal signals the whole foreground process group.
         os.killpg(script.process.pid, signal.SIGINT)
+        script.wait_line(STAMP + r"stopped settings saved$")
         self.ended(script)
-        with open(self.file("build/Sondrix.ini")) as f:
+        with open(self.file("run/Sondrix.ini")) as f:
             ini = f.read()
         self.assertEqual(ini_section(ini, "COM CONFIG").get("ComPort"), "44", ini)
         self.assertEqual(ini_section(ini, "TANK1").get("Hadd"), "4321", ini)
+        # Nothing of the settings lands in build/, which a rebuild may remove.
+        self.assertEqual(sorted(os.listdir(self.file("build"))), ["sondrix", "sondrix-host"])
         # socat took its links along, and the ports folder it was given went too.
-        self.assertFalse(os.path.exists(self.file("build/ports")))
+        self.assertFalse(os.path.exists(self.file("run/ports")))
 
     def test_your_own_port_is_used_as_it_is(self):
-        os.mkdir(self.file("build/ports"))
-        line = NullModem(self.file("build/ports/com1"), self.file("far-end"))
+        os.makedirs(self.file("run/ports"))
+        line = NullModem(self.file("run/ports/com1"), self.file("far-end"))
         self.addCleanup(line.close)
         script = self.run_script()
-        script.wait_line(r"^Sondrix uses your own .*/build/ports/com1 as COM1\.$")
+        script.wait_line(r"^Sondrix uses your own .*/run/ports/com1 as COM1\.$")
         tool_wait_idle(self.file("far-end"))
-        self.assertFalse(os.path.lexists(self.file("build/ports/host1")))
+        self.assertFalse(os.path.lexists(self.file("run/ports/host1")))
 
         os.killpg(script.process.pid, signal.SIGINT)
         self.ended(script)
-        self.assertTrue(os.path.islink(self.file("build/ports/com1")))
-        self.assertTrue(os.path.exists(self.file("build/Sondrix.ini")))
+        self.assertTrue(os.path.islink(self.file("run/ports/com1")))
+        self.assertTrue(os.path.exists(self.file("run/Sondrix.ini")))
 
     def test_what_a_killed_pair_left_is_replaced(self):
-        os.mkdir(self.file("build/ports"))
+        os.makedirs(self.file("run/ports"))
         for name in ("com1", "host1"):
-            os.symlink("/dev/pts/999999", self.file("build/ports/" + name))
+            os.symlink("/dev/pts/999999", self.file("run/ports/" + name))
         script = self.run_script()
         host = script.wait_line(r"the host's end is (\S+)$").group(1)
         tool_wait_idle(host)
@@ -106,20 +116,20 @@ class RunCommand(RunTree):
         script.process.send_signal(signal.SIGTERM)
         self.ended(script)
         # The folder was there before: it stays, without the pair's links.
-        self.assertEqual(os.listdir(self.file("build/ports")), [])
+        self.assertEqual(os.listdir(self.file("run/ports")), [])
 
     def test_your_own_link_to_an_absent_device_is_kept(self):
-        os.mkdir(self.file("build/ports"))
-        os.symlink("/dev/ttyUSB-unplugged", self.file("build/ports/com1"))
+        os.makedirs(self.file("run/ports"))
+        os.symlink("/dev/ttyUSB-unplugged", self.file("run/ports/com1"))
         script = self.run_script()
-        script.wait_line(r"your .*/build/ports/com1 leads nowhere; is the device there\?$")
-        script.wait_line(r"^Sondrix uses your own .*/build/ports/com1 as COM1\.$")
+        script.wait_line(r"your .*/run/ports/com1 leads nowhere; is the device there\?$")
+        script.wait_line(r"^Sondrix uses your own .*/run/ports/com1 as COM1\.$")
         # No port to ask whether it runs; it can be stopped once it catches the signals.
         wait_for(lambda: closes_on_signals(script.process.pid), 10, "the program to start")
         os.killpg(script.process.pid, signal.SIGINT)
         self.ended(script)
-        self.assertEqual(os.readlink(self.file("build/ports/com1")), "/dev/ttyUSB-unplugged")
-        self.assertFalse(os.path.lexists(self.file("build/ports/host1")))
+        self.assertEqual(os.readlink(self.file("run/ports/com1")), "/dev/ttyUSB-unplugged")
+        self.assertFalse(os.path.lexists(self.file("run/ports/host1")))
 
     def test_help_and_a_wrong_option(self):
         run = os.path.join(self.tree, "scripts/run.sh")
@@ -132,6 +142,90 @@ class RunCommand(RunTree):
                                    timeout=10)
         self.assertEqual(completed.returncode, 64)
         self.assertIn("unknown option --bogus", completed.stderr)
+
+
+class SettingsFolder(RunTree):
+    """run/ holds the settings and is where the program runs; build/ holds only programs."""
+
+    def start_idle(self, **kwargs):
+        script = self.run_script(**kwargs)
+        host = script.wait_line(r"the host's end is (\S+)$").group(1)
+        tool_wait_idle(host)
+        return script, host
+
+    def test_settings_outlive_the_build_folder(self):
+        # A table named without a path is looked for where the program runs: run/.
+        os.mkdir(self.file("run"))
+        with open(self.file("run/tank1.txt"), "w") as f:
+            f.write(CAL_TABLE)
+        with open(self.file("run/Sondrix.ini"), "w") as f:
+            f.write(ini_text("tank1.txt"))
+        script, host = self.start_idle()
+        self.assertEqual(host, self.file("run/ports/host1"))
+        self.assertEqual(os.readlink("/proc/%d/cwd" % program_pid(script)), self.file("run"))
+        self.assertEqual(host_tool(host, "volume", 0).fields.get("volume"), "12323.7 l")
+        self.assertEqual(host_tool(host, "write", 0, "0x90", 2500).status, 0)
+        os.killpg(script.process.pid, signal.SIGINT)
+        self.ended(script)
+
+        # rm -rf build, and a build anew.
+        shutil.rmtree(self.file("build"))
+        os.mkdir(self.file("build"))
+        shutil.copy2(SONDRIX, self.file("build/sondrix"))
+        shutil.copy2(HOST_TOOL, self.file("build/sondrix-host"))
+        script, host = self.start_idle()
+        self.assertEqual(host_tool(host, "param", 0, "0x90").fields.get("Hadd"), "250.0 mm")
+        self.assertEqual(host_tool(host, "volume", 0).fields.get("volume"), "12323.7 l")
+        os.killpg(script.process.pid, signal.SIGINT)
+        self.ended(script)
+
+    def test_settings_left_in_build_are_carried_over_once(self):
+        with open(self.file("build/Sondrix.ini"), "w") as f:
+            f.write("[COM CONFIG]\nComPort=7\n")
+        script, host = self.start_idle()
+        self.assertEqual(host, self.file("run/ports/host7"))
+        self.assertIn("Settings now live in run/: build/Sondrix.ini copied to run/Sondrix.ini.",
+                      script.text())
+        os.killpg(script.process.pid, signal.SIGINT)
+        self.ended(script)
+
+        # run/ has its own now: an old build/Sondrix.ini never overwrites it.
+        with open(self.file("build/Sondrix.ini"), "w") as f:
+            f.write("[COM CONFIG]\nComPort=9\n")
+        script, host = self.start_idle()
+        self.assertEqual(host, self.file("run/ports/host7"))
+        os.killpg(script.process.pid, signal.SIGINT)
+        self.ended(script)
+        self.assertNotIn("copied", script.text())
+        with open(self.file("build/Sondrix.ini")) as f:
+            self.assertEqual(f.read(), "[COM CONFIG]\nComPort=9\n")
+
+    def test_a_second_run_on_the_same_folder_is_refused(self):
+        first, host = self.start_idle()
+        second = self.run_script()
+        second.wait_line(r"^Sondrix uses your own .*/run/ports/com1 as COM1\.$")
+        second.wait_line(STAMP + r"instance-running .*%d" % program_pid(first))
+        self.assertEqual(second.ended(), (69, []), second.text())
+        # The first one still answers, on its own port.
+        self.assertTrue(os.path.islink(self.file("run/ports/host1")))
+        self.assertEqual(host_tool(host, "write", 0, "0x90", 1234).status, 0)
+        os.killpg(first.process.pid, signal.SIGINT)
+        self.ended(first)
+        with open(self.file("run/Sondrix.ini")) as f:
+            self.assertEqual(ini_section(f.read(), "TANK1").get("Hadd"), "1234")
+
+    def test_a_platform_of_yours_is_kept(self):
+        script, host = self.start_idle(env=display_less_environment(QT_QPA_PLATFORM="offscreen"))
+        script.wait_line(r"^Sondrix runs offscreen \(QT_QPA_PLATFORM=offscreen\), without "
+                         r"windows\.$")
+        with open("/proc/%d/cmdline" % program_pid(script), "rb") as f:
+            arguments = f.read().split(b"\0")[1:-1]
+        self.assertEqual(arguments, [b"--dir", self.file("run").encode()])
+        os.killpg(script.process.pid, signal.SIGINT)
+        self.ended(script)
+        self.assertNotIn("No display", script.text())
+        with open(self.file("run/Sondrix.ini")) as f:
+            self.assertIn("[TANK16]", f.read())
 
 
 def program_pid(script):
@@ -149,14 +243,14 @@ def program_pid(script):
 
 
 class DeviceLinks(RunTree):
-    """--device makes build/ports/comN a link to the device for as long as the program runs,
+    """--device makes run/ports/comN a link to the device for as long as the program runs,
     and never touches a comN that it did not make."""
 
     def setUp(self):
         super().setUp()
         self.line = NullModem(self.file("adapter"), self.file("far-end"))
         self.addCleanup(self.line.close)
-        self.com = self.file("build/ports/com1")
+        self.com = self.file("run/ports/com1")
 
     def start_on_the_adapter(self):
         script = self.run_script("--device", "adapter")
@@ -178,28 +272,28 @@ class DeviceLinks(RunTree):
                 script = self.start_on_the_adapter()
                 end(script)
                 self.ended(script)
-                with open(self.file("build/Sondrix.ini")) as f:
+                with open(self.file("run/Sondrix.ini")) as f:
                     self.assertIn("[TANK16]", f.read())
                 # The ports folder was made for the link, and goes with it: the next plain run
                 # makes its null-modem rather than meet a port that leads nowhere.
                 self.assertFalse(os.path.lexists(self.com))
-                self.assertFalse(os.path.exists(self.file("build/ports")))
+                self.assertFalse(os.path.exists(self.file("run/ports")))
                 self.assertIsNone(self.line.process.poll())
 
     def test_what_a_killed_pair_left_is_replaced_and_goes_too(self):
-        os.mkdir(self.file("build/ports"))
+        os.makedirs(self.file("run/ports"))
         for name in ("com1", "host1"):
-            os.symlink("/dev/pts/999999", self.file("build/ports/" + name))
+            os.symlink("/dev/pts/999999", self.file("run/ports/" + name))
         script = self.start_on_the_adapter()
-        self.assertFalse(os.path.lexists(self.file("build/ports/host1")))
+        self.assertFalse(os.path.lexists(self.file("run/ports/host1")))
         script.process.send_signal(signal.SIGTERM)
         self.ended(script)
         # The folder was there before: it stays.
-        self.assertEqual(os.listdir(self.file("build/ports")), [])
+        self.assertEqual(os.listdir(self.file("run/ports")), [])
 
     def test_a_link_put_in_its_place_meanwhile_stays(self):
         script = self.start_on_the_adapter()
-        replacement = self.file("build/ports/com1.new")
+        replacement = self.file("run/ports/com1.new")
         os.symlink("/dev/ttyUSB-yours", replacement)
         os.rename(replacement, self.com)
         script.process.send_signal(signal.SIGTERM)
@@ -207,10 +301,10 @@ class DeviceLinks(RunTree):
         self.assertEqual(os.readlink(self.com), "/dev/ttyUSB-yours")
 
     def test_your_own_link_to_the_same_device_is_used_and_kept(self):
-        os.mkdir(self.file("build/ports"))
+        os.makedirs(self.file("run/ports"))
         os.symlink(self.file("adapter"), self.com)
         script = self.run_script("--device", "adapter")
-        script.wait_line(r"^Sondrix uses your own .*/build/ports/com1, a link to "
+        script.wait_line(r"^Sondrix uses your own .*/run/ports/com1, a link to "
                          r".*/adapter, as COM1\.$")
         tool_wait_idle(self.file("far-end"))
         os.killpg(script.process.pid, signal.SIGINT)
@@ -222,7 +316,7 @@ class DeviceLinks(RunTree):
             os.symlink("/dev/ttyUSB-unplugged", self.com)
 
         def live_pair():
-            pair = NullModem(self.com, self.file("build/ports/host1"))
+            pair = NullModem(self.com, self.file("run/ports/host1"))
             self.addCleanup(pair.close)
 
         def a_file():
@@ -232,27 +326,27 @@ class DeviceLinks(RunTree):
         for name, make in [("a link to another device", dead_link),
                            ("a pair that runs", live_pair), ("a file", a_file)]:
             with self.subTest(name):
-                os.makedirs(self.file("build/ports"), exist_ok=True)
+                os.makedirs(self.file("run/ports"), exist_ok=True)
                 make()
-                before = sorted(os.listdir(self.file("build/ports")))
+                before = sorted(os.listdir(self.file("run/ports")))
                 target = os.readlink(self.com) if os.path.islink(self.com) else None
                 script = self.run_script("--device", "adapter")
-                script.wait_line(r"^start\.sh: .*/build/ports/com1 is there already, and not "
+                script.wait_line(r"^start\.sh: .*/run/ports/com1 is there already, and not "
                                  r"from this script; remove it to use --device, or start "
                                  r"without --device to use it$")
                 self.assertEqual(script.ended(), (69, []), script.text())
-                self.assertEqual(sorted(os.listdir(self.file("build/ports"))), before)
+                self.assertEqual(sorted(os.listdir(self.file("run/ports"))), before)
                 if target:
                     self.assertEqual(os.readlink(self.com), target)
-                shutil.rmtree(self.file("build/ports"), ignore_errors=True)
-                if os.path.lexists(self.file("build/ports")):
-                    os.remove(self.file("build/ports"))
+                shutil.rmtree(self.file("run/ports"), ignore_errors=True)
+                if os.path.lexists(self.file("run/ports")):
+                    os.remove(self.file("run/ports"))
 
     def test_a_missing_device_leaves_nothing_behind(self):
         script = self.run_script("--device", "no-such-adapter")
         script.wait_line(r"^start\.sh: there is no device .*/no-such-adapter$")
         self.assertEqual(script.ended(), (69, []), script.text())
-        self.assertFalse(os.path.exists(self.file("build/ports")))
+        self.assertFalse(os.path.exists(self.file("run/ports")))
 
 
 if __name__ == "__main__":
