@@ -54,6 +54,9 @@ public:
     void StartMeasurementTimer() { Timer1.SetEnabled(true); }
     // The tank whose results a measurement's end reports.
     void SetCurrentTank(int tank) { currentTank_ = tank; }
+    // The operator's values (Tanks) were changed by someone other than the windows: a driver
+    // outside them calls this, after applying the windows' limits, so that every view shows it.
+    void NotifyTanksChanged() { emit tanksChanged(); }
     // A text for the link status field from a view; shown like the link's own.
     void ShowLinkStatus(std::string_view text);
     const std::string& LinkStatus() const { return linkStatus_; }
@@ -73,6 +76,7 @@ public:
 
 signals:
     void measurementEnded(const MeasurementResults& results);
+    void tanksChanged();
     void measurementFieldChanged(const QString& text);
     void linkStatusChanged(const QString& text);
     void connectionChanged(bool open);

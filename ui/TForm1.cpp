@@ -110,6 +110,7 @@ void TForm1::Connect() {
     connect(ui_->N_Monitor, &QAction::triggered, this, [this] { OpenMonitor(); });
 
     connect(&station_, &Station::measurementEnded, this, &TForm1::ShowResults);
+    connect(&station_, &Station::tanksChanged, this, &TForm1::FollowTanks);
     connect(&station_, &Station::measurementFieldChanged, status_,
             &StatusBarFields::SetMeasurementField);
     connect(&station_, &Station::linkStatusChanged, status_, &StatusBarFields::SetLinkStatus);
@@ -166,13 +167,24 @@ bool TForm1::Connected() const {
 }
 
 void TForm1::ShowTankValues() {
+    ShowTankValues(false);
+}
+
+void TForm1::FollowTanks() {
+    ShowTankValues(true);
+    ShowTrackBars();
+}
+
+void TForm1::ShowTankValues(bool keepTyping) {
     const STankParams& tank = state_.Tanks[CurrentTank()];
     const std::array<QString, ReadingCount> texts = {
         FormatTenths(tank.Hoil), FormatTenths(tank.Hh2o), FormatTenths(tank.T),
         FormatTenths(tank.P), FormatInteger(tank.Hlay1 / 10)};
     for (int i = 0; i < ReadingCount; ++i) {
-        const QSignalBlocker quiet(edits_[i]);
-        edits_[i]->setText(texts[i]);
+        QLineEdit* edit = edits_[i];
+        if (keepTyping && edit->hasFocus() && edit->isModified()) continue;
+        const QSignalBlocker quiet(edit);
+        edit->setText(texts[i]);
     }
 }
 

@@ -42,6 +42,9 @@ public:
     int CurrentTank() const;
     void ShowTankValues();
     void ShowTrackBars();
+    // Values changed outside the window: shown at once, except in an edit box the operator is
+    // typing in, whose text stays until they confirm or leave it.
+    void FollowTanks();
 
     bool Connected() const;
     unsigned PortNumber() const { return station_.PortNumber(); }
@@ -73,6 +76,7 @@ private:
     void N_ProtocolClick();
 
     void ShowResults(const MeasurementResults& results);
+    void ShowTankValues(bool keepTyping);
     void Refresh();
     void ShowConnection(bool open);
 

@@ -76,6 +76,28 @@ private slots:
         QCOMPARE(Text("MeasurementField"), QString());
     }
 
+    // A value changed outside the window shows at once, but not over a text being typed.
+    void valuesChangedElsewhereShowWithoutTakingTheOperatorsText() {
+        Start(TallTank());
+        Show();
+        QLineEdit* level = Find<QLineEdit>("EditLevelNP");
+        level->setFocus();
+        level->selectAll();
+        QTest::keyClicks(level, Local("1234.5"));
+        state->Tanks[0].Hoil = 25000;
+        state->Tanks[0].Hh2o = 1230;
+        station->NotifyTanksChanged();
+        QCOMPARE(level->text(), Local("1234.5"));
+        QCOMPARE(Find<QLineEdit>("EditLevelH2O")->text(), Local("123.0"));
+        QVERIFY(level->hasFocus());
+        // Once confirmed, the typed value is the one that counts.
+        QTest::keyClick(level, Qt::Key_Return);
+        QCOMPARE(state->Tanks[0].Hoil, 12345);
+        state->Tanks[0].Hoil = 25000;
+        station->NotifyTanksChanged();
+        QCOMPARE(level->text(), Local("2500.0"));
+    }
+
     void startupWithAMissingDeviceSaysSo() {
         Start(QStringLiteral("[COM CONFIG]\nComPort=7\n"));
         QVERIFY(!station->Link().IsOpen());
