@@ -74,7 +74,10 @@ void Station::Stop() {
     tap_.Detach();
     for (STankParams& tank : state_.Measured)
         tank.CalTable.clear();
+    const bool wasOpen = link_.IsOpen();
     link_.ComClose();
+    // Only the log listens now: a window that is going away does not.
+    if (wasOpen) emit portClosed(portNumber_);
 }
 
 std::string Station::Save() {

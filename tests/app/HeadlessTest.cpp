@@ -107,6 +107,7 @@ private slots:
         QCOMPARE(sondrix.Terminate(), 0);
         QVERIFY2(folder.IniText().contains(QStringLiteral("\nHadd=1500")),
                  qPrintable(folder.IniText().left(300)));
+        QVERIFY(sondrix.log.contains(QStringLiteral(" port-closed COM1 ")));
         QVERIFY(sondrix.log.contains(QStringLiteral(" stopped settings saved")));
     }
 
