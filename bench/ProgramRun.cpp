@@ -52,7 +52,8 @@ void ProgramRun::Start() {
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
-        ::chdir(folder_.c_str());
+        // In its own folder, as start.sh runs it; anywhere else it is no run worth measuring.
+        if (::chdir(folder_.c_str()) != 0) ::_exit(127);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);

@@ -4,7 +4,8 @@
 # keeps the build short; the benchmarks are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-asan -DSONDRIX_SANITIZE=address,undefined -DSONDRIX_BENCH=OFF \
+cmake -S . -B build-asan -DSONDRIX_SANITIZE=address,undefined -DBUILD_TESTING=ON \
+    -DSONDRIX_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=undefined"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
