@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs
 # the whole test suite there: a memory error, a leak or undefined behaviour fails the run. -O1
-# keeps the build short; the benchmarks are left out.
+# keeps the build short; the benchmarks, and the tests of the Debian package, are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-asan -DSONDRIX_SANITIZE=address,undefined -DBUILD_TESTING=ON \
@@ -14,4 +14,5 @@ cmake --build build-asan -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 # Every frame costs several times more under the sanitizers, so the soak runs a shorter stream.
 export SONDRIX_SOAK_FRAMES=${SONDRIX_SOAK_FRAMES:-30000}
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+# The Debian package is checked in the plain build (scripts/test.sh), not in this one.
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -LE '^package$'
