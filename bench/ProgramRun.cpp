@@ -52,7 +52,8 @@ void ProgramRun::Start(Mode mode) {
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
-        ::chdir(folder_.c_str());
+        // In its own folder, as start.sh runs it; anywhere else it is no run worth measuring.
+        if (::chdir(folder_.c_str()) != 0) ::_exit(127);
         if (mode == Mode::Headless) {
             for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
                 ::unsetenv(name);

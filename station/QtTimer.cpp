@@ -1,6 +1,7 @@
 #include "station/QtTimer.h"
 
 QtTimer::QtTimer(int intervalMs) {
+    timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(intervalMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
         if (tick_) tick_();

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "station/QtTimer.h"
@@ -36,6 +37,32 @@ private slots:
         timer.SetEnabled(true);
         QTRY_COMPARE(ticks, 2);
         QVERIFY(!timer.Enabled());
+    }
+
+    // A measurement is a countdown switched on and switched off by its own tick. Coarse timers
+    // end such a countdown up to 5 % early; this one must never end before its interval, however
+    // late a loaded machine lets it end.
+    void aCountdownNeverEndsEarly() {
+        constexpr int intervalMs = 300;
+        QtTimer timer(intervalMs);
+        QElapsedTimer clock;
+        qint64 elapsedNs = -1;
+        timer.SetOnTick([&] {
+            elapsedNs = clock.nsecsElapsed();
+            timer.SetEnabled(false);
+        });
+        for (int run = 0; run < 5; ++run) {
+            elapsedNs = -1;
+            clock.start();
+            timer.SetEnabled(true);
+            QTRY_VERIFY_WITH_TIMEOUT(elapsedNs >= 0, 10 * intervalMs);
+            QVERIFY2(elapsedNs >= qint64(intervalMs) * 1000000,
+                     qPrintable(QString("run %1 ended after %2 ms")
+                                    .arg(run)
+                                    .arg(double(elapsedNs) / 1e6, 0, 'f', 3)));
+            // Runs that start at different phases of Qt's rounding of coarse timers.
+            QTest::qWait(7 * (run + 1));
+        }
     }
 };
 
