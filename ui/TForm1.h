@@ -39,7 +39,8 @@ public:
 
     void SetSensorWindow(QDialog* window) { sensorWindow_ = window; }
     void SetMeasurementWindow(QDialog* window) { measurementWindow_ = window; }
-    void SetAboutWindow(QDialog* window) { aboutWindow_ = window; }
+    // The About window promises help on F1, so the help action works there too.
+    void SetAboutWindow(QDialog* window);
 
     // MeasurementDisplay: where the end of a measurement shows its results.
     int CurrentTank() const override;
@@ -59,6 +60,7 @@ public:
     // The traffic monitor, which the menu item "Монитор обмена" opens.
     MonitorLink& Monitor() { return monitor_; }
     const SerialLink& Link() const { return link_; }
+    HelpLauncher& Help() { return help_; }
     bool Connected() const;
     unsigned PortNumber() const { return portNumber_; }
 

@@ -140,6 +140,7 @@ private slots:
             opened << url;
             return true;
         });
+        help.SetDocFolders({});  // whatever this machine has installed plays no part
 
         QVERIFY(!help.Open(nullptr, QStringLiteral("Sondrix.chm"), true));
         QCOMPARE(messages, QStringList{QStringLiteral("Не найден файл Sondrix.chm")});
@@ -161,6 +162,7 @@ private slots:
         QTemporaryDir program;
         Touch(QDir(program.path()).filePath("MERVA_prot_HL_r.chm"));
         HelpLauncher help(program.path(), [](const QUrl&) { return false; });
+        help.SetDocFolders({});
         QVERIFY(!help.Open(nullptr, QStringLiteral("MERVA_prot_HL_r.chm"), true));
         QCOMPARE(messages, QStringList{QStringLiteral("Не найден файл MERVA_prot_HL_r.chm")});
     }

@@ -53,6 +53,7 @@ protected:
         SetMessageHook([this](const QString& text) { messages << text; });
         state = std::make_unique<SystemState>();
         form = std::make_unique<TForm1>(*state, folder->Path());
+        form->Help().SetDocFolders({});  // help installed on this machine plays no part
     }
 
     void Show() {
