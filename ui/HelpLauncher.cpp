@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
 
 #include "ui/Messages.h"
 
@@ -22,20 +25,44 @@ constexpr const char* ChmMimeType = "application/vnd.ms-htmlhelp";
 // xdg-mime only reads a few files; a desktop that hangs it must not hang F1 for long.
 constexpr int DesktopQueryMs = 2000;
 
+// The graphical browsers that xdg-open tries when the desktop names none.
+constexpr const char* XdgOpenBrowsers[] = {
+    "x-www-browser", "firefox",   "iceweasel", "seamonkey",        "mozilla",
+    "epiphany",      "konqueror", "chromium",  "chromium-browser", "google-chrome"};
+
 QString FileIn(const QString& folder, const QString& relative) {
     const QFileInfo file(QDir(folder), relative);
     return file.isFile() ? file.absoluteFilePath() : QString();
 }
 
+// Whether xdg-mime names a default application for the MIME type.
+bool HasDefaultApplication(const QString& mimeType) {
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForFinished(DesktopQueryMs)) {
+        query.kill();
+        query.waitForFinished();
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+           !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 }  // namespace
 
-HelpLauncher::HelpLauncher(QString programDir, Opener opener, ChmViewerCheck chmViewer)
+HelpLauncher::HelpLauncher(QString programDir, Opener opener, ChmViewerCheck chmViewer,
+                           BrowserCheck browser)
     : programDir_(std::move(programDir)),
       docFolders_(InstalledDocFolders(programDir_)),
-      opener_(std::move(opener)),
-      chmViewer_(std::move(chmViewer)) {
+      opener_(std::move(opener)) {
     if (!opener_) opener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    if (!chmViewer_) chmViewer_ = DesktopHasChmViewer;
+    SetDesktopChecks(std::move(chmViewer), std::move(browser));
+}
+
+void HelpLauncher::SetDesktopChecks(ChmViewerCheck chmViewer, BrowserCheck browser) {
+    chmViewer_ = chmViewer ? std::move(chmViewer) : ChmViewerCheck(DesktopHasChmViewer);
+    browser_ = browser ? std::move(browser) : BrowserCheck(DesktopHasBrowser);
 }
 
 QStringList HelpLauncher::Folders() const {
@@ -59,13 +86,11 @@ QString HelpLauncher::LocatePages(const QString& fileName) const {
 
 bool HelpLauncher::Open(QWidget* owner, const QString& fileName, bool report) const {
     const QString chm = Locate(fileName);
-    const bool viewer = !chm.isEmpty() && chmViewer_(chm);
-    bool opened = viewer && opener_(QUrl::fromLocalFile(chm));
+    bool opened = !chm.isEmpty() && chmViewer_(chm) && opener_(QUrl::fromLocalFile(chm));
     if (!opened) {
         const QString pages = LocatePages(fileName);
-        opened = !pages.isEmpty() && opener_(QUrl::fromLocalFile(pages));
+        opened = !pages.isEmpty() && browser_() && opener_(QUrl::fromLocalFile(pages));
     }
-    if (!opened && !chm.isEmpty() && !viewer) opened = opener_(QUrl::fromLocalFile(chm));
     if (!opened && report) ShowMessage(owner, QStringLiteral("Не найден файл ") + fileName);
     return opened;
 }
@@ -91,19 +116,15 @@ bool HelpLauncher::DesktopHasChmViewer(const QString& path) {
     if (!type.inherits(QLatin1String(ChmMimeType))) type = mime.mimeTypeForName(ChmMimeType);
     QStringList names{QLatin1String(ChmMimeType)};
     if (type.isValid()) names = QStringList{type.name()} + type.aliases();
-    for (const QString& name : names) {
-        QProcess query;
-        query.start(QStringLiteral("xdg-mime"),
-                    {QStringLiteral("query"), QStringLiteral("default"), name});
-        if (!query.waitForFinished(DesktopQueryMs)) {
-            query.kill();
-            query.waitForFinished();
-            continue;
-        }
-        if (query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
-            !query.readAllStandardOutput().trimmed().isEmpty()) {
-            return true;
-        }
+    return std::any_of(names.begin(), names.end(), HasDefaultApplication);
+}
+
+bool HelpLauncher::DesktopHasBrowser() {
+    if (!qEnvironmentVariableIsEmpty("BROWSER") ||
+        HasDefaultApplication(QStringLiteral("text/html")))
+        return true;
+    for (const char* browser : XdgOpenBrowsers) {
+        if (!QStandardPaths::findExecutable(QLatin1String(browser)).isEmpty()) return true;
     }
     return false;
 }

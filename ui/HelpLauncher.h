@@ -18,19 +18,25 @@ inline constexpr const char* ProtocolHelpFile = "MERVA_prot_HL_r.chm";
 // is often started from elsewhere, then in the doc folders of an installation, since the
 // launcher runs a per-user copy of the program beside which there are none.
 //
-// The CHM file goes to the desktop's viewer when one is registered for its type. Otherwise (no
-// viewer, or the viewer failed) the pages open in the default browser; a CHM file with no
-// registered viewer and no pages is still handed to the desktop, which may know a way.
+// The CHM file goes to the desktop's viewer when one is registered for its type; otherwise (no
+// viewer, or the viewer failed) the pages go to the default browser. The desktop is asked first
+// whether it has either, because handing it a file starts xdg-open, which counts as success
+// whether or not anything can show the file.
 class HelpLauncher {
 public:
     using Opener = std::function<bool(const QUrl&)>;
     // Whether the desktop has a viewer registered for the CHM file at path.
     using ChmViewerCheck = std::function<bool(const QString& path)>;
+    // Whether the desktop has a browser for the pages.
+    using BrowserCheck = std::function<bool()>;
 
-    // opener defaults to QDesktopServices::openUrl, chmViewer to DesktopHasChmViewer, the doc
-    // folders to InstalledDocFolders(programDir).
-    explicit HelpLauncher(QString programDir, Opener opener = {}, ChmViewerCheck chmViewer = {});
+    // opener defaults to QDesktopServices::openUrl, chmViewer to DesktopHasChmViewer, browser to
+    // DesktopHasBrowser, the doc folders to InstalledDocFolders(programDir).
+    explicit HelpLauncher(QString programDir, Opener opener = {}, ChmViewerCheck chmViewer = {},
+                          BrowserCheck browser = {});
 
+    // Stand-ins for the desktop's answers; an empty one asks the desktop again.
+    void SetDesktopChecks(ChmViewerCheck chmViewer, BrowserCheck browser);
     void SetDocFolders(QStringList folders) { docFolders_ = std::move(folders); }
     const QStringList& DocFolders() const { return docFolders_; }
 
@@ -53,10 +59,14 @@ public:
     static QStringList InstalledDocFolders(const QString& programDir);
     // Asks the desktop (xdg-mime) for the default application of the CHM type and its aliases.
     static bool DesktopHasChmViewer(const QString& path);
+    // $BROWSER, the desktop's default application for HTML, or one of the browsers that
+    // xdg-open tries on its own.
+    static bool DesktopHasBrowser();
 
 private:
     QString programDir_;
     QStringList docFolders_;
     Opener opener_;
     ChmViewerCheck chmViewer_;
+    BrowserCheck browser_;
 };

@@ -141,6 +141,7 @@ private slots:
             return true;
         });
         help.SetDocFolders({});  // whatever this machine has installed plays no part
+        help.SetDesktopChecks([](const QString&) { return true; }, [] { return true; });
 
         QVERIFY(!help.Open(nullptr, QStringLiteral("Sondrix.chm"), true));
         QCOMPARE(messages, QStringList{QStringLiteral("Не найден файл Sondrix.chm")});
@@ -163,6 +164,7 @@ private slots:
         Touch(QDir(program.path()).filePath("MERVA_prot_HL_r.chm"));
         HelpLauncher help(program.path(), [](const QUrl&) { return false; });
         help.SetDocFolders({});
+        help.SetDesktopChecks([](const QString&) { return true; }, [] { return true; });
         QVERIFY(!help.Open(nullptr, QStringLiteral("MERVA_prot_HL_r.chm"), true));
         QCOMPARE(messages, QStringList{QStringLiteral("Не найден файл MERVA_prot_HL_r.chm")});
     }

@@ -16,6 +16,7 @@ class HelpLauncherTest : public QObject {
     QStringList opened;      // local paths handed to the desktop
     QStringList refused;     // paths the desktop is to fail on
     bool viewer = false;     // whether a CHM viewer is registered
+    bool browser = true;     // whether there is a browser for the pages
     QStringList viewerAsks;  // paths the viewer check was asked about
 
     // Three folders: the current one, the program's and an installed doc folder.
@@ -34,7 +35,8 @@ class HelpLauncherTest : public QObject {
             [this](const QString& path) {
                 viewerAsks << path;
                 return viewer;
-            });
+            },
+            [this] { return browser; });
         help.SetDocFolders({doc.path()});
         return help;
     }
@@ -43,6 +45,18 @@ class HelpLauncherTest : public QObject {
         if (name == "current") return current.path();
         if (name == "program") return program.path();
         return doc.path();
+    }
+
+    // A shell script standing in for a desktop program; an xdg-mime only answers "query default".
+    static void WriteScript(const QString& folder, const QString& name, const QString& body) {
+        QFile script(QDir(folder).filePath(name));
+        if (!script.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(name));
+        QString text = QStringLiteral("#!/bin/sh\n");
+        if (name == "xdg-mime")
+            text += QStringLiteral("[ \"$1 $2\" = \"query default\" ] || exit 1\n");
+        script.write((text + body + "\n").toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
     }
 
     static QString Put(const QString& folder, const QString& relative) {
@@ -69,6 +83,7 @@ private slots:
         refused.clear();
         viewerAsks.clear();
         viewer = true;
+        browser = true;
     }
 
     void cleanup() { inCurrent.reset(); }
@@ -136,12 +151,23 @@ private slots:
         QVERIFY(viewerAsks.isEmpty());
     }
 
-    // The desktop may still know what to do with a file that has no registered viewer.
-    void aChmFileWithoutViewerOrPagesStillGoesToTheDesktop() {
+    // Handed a file it has no viewer for, the desktop would report success and show nothing.
+    void aChmFileWithoutViewerIsReported() {
         viewer = false;
-        const QString chm = Put(program.path(), "Sondrix.chm");
-        QVERIFY(Launcher().Open(nullptr, "Sondrix.chm", true));
-        QCOMPARE(opened, QStringList{chm});
+        Put(program.path(), "Sondrix.chm");
+        QVERIFY(!Launcher().Open(nullptr, "Sondrix.chm", true));
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(messages, QStringList{"Не найден файл Sondrix.chm"});
+    }
+
+    void pagesWithoutBrowserAreReported() {
+        viewer = false;
+        browser = false;
+        Put(program.path(), "Sondrix.chm");
+        Put(program.path(), "html/guide/index.html");
+        QVERIFY(!Launcher().Open(nullptr, "Sondrix.chm", true));
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(messages, QStringList{"Не найден файл Sondrix.chm"});
     }
 
     void whenNothingOpensTheBareNameIsReported() {
@@ -156,7 +182,7 @@ private slots:
         viewer = false;
         opened.clear();
         QVERIFY(!help.Open(nullptr, "MERVA_prot_HL_r.chm", false));  // key 128: no report
-        QCOMPARE(opened, (QStringList{pages, chm}));
+        QCOMPARE(opened, QStringList{pages});
         QCOMPARE(messages.size(), 1);
 
         QVERIFY(!help.Open(nullptr, "Sondrix.chm", true));
@@ -198,21 +224,56 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, expected);
         QTemporaryDir bin;
-        if (!answer.isEmpty()) {
-            QFile script(QDir(bin.path()).filePath("xdg-mime"));
-            QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write(
-                ("#!/bin/sh\n[ \"$1 $2\" = \"query default\" ] || exit 1\n" + answer + "\n")
-                    .toUtf8());
-            script.close();
-            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
-        }
+        if (!answer.isEmpty()) WriteScript(bin.path(), "xdg-mime", answer);
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.path().toLocal8Bit());
         const bool registered =
             HelpLauncher::DesktopHasChmViewer(Put(program.path(), "Sondrix.chm"));
         qputenv("PATH", path);
         QCOMPARE(registered, expected);
+    }
+
+    // The real check looks at $BROWSER, asks xdg-mime for text/html and looks for the browsers
+    // xdg-open would try; here PATH holds only stand-ins.
+    void theDesktopIsAskedForABrowser_data() {
+        QTest::addColumn<QString>("browserVariable");
+        QTest::addColumn<QString>("xdgMime");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("$BROWSER") << "firefox"
+                                  << ""
+                                  << "" << true;
+        QTest::newRow("default for text/html")
+            << ""
+            << "[ \"$3\" = text/html ] && echo firefox.desktop; exit 0"
+            << "" << true;
+        QTest::newRow("x-www-browser") << ""
+                                       << "exit 0"
+                                       << "x-www-browser" << true;
+        QTest::newRow("chromium") << ""
+                                  << ""
+                                  << "chromium" << true;
+        QTest::newRow("none") << ""
+                              << "exit 0"
+                              << "" << false;
+    }
+
+    void theDesktopIsAskedForABrowser() {
+        QFETCH(QString, browserVariable);
+        QFETCH(QString, xdgMime);
+        QFETCH(QString, program);
+        QFETCH(bool, expected);
+        QTemporaryDir bin;
+        if (!xdgMime.isEmpty()) WriteScript(bin.path(), "xdg-mime", xdgMime);
+        if (!program.isEmpty()) WriteScript(bin.path(), program, "exit 0");
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray browserWas = qgetenv("BROWSER");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        qputenv("BROWSER", browserVariable.toLocal8Bit());
+        const bool found = HelpLauncher::DesktopHasBrowser();
+        qputenv("PATH", path);
+        qputenv("BROWSER", browserWas);
+        QCOMPARE(found, expected);
     }
 };
 

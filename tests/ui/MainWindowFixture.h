@@ -53,7 +53,10 @@ protected:
         SetMessageHook([this](const QString& text) { messages << text; });
         state = std::make_unique<SystemState>();
         form = std::make_unique<TForm1>(*state, folder->Path());
-        form->Help().SetDocFolders({});  // help installed on this machine plays no part
+        // Neither the help installed on this machine nor its desktop plays a part: there is a
+        // viewer and a browser, and QDesktopServices, which a test may hook, opens the files.
+        form->Help().SetDocFolders({});
+        form->Help().SetDesktopChecks([](const QString&) { return true; }, [] { return true; });
     }
 
     void Show() {
