@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
@@ -294,12 +295,19 @@ void TForm1::N_SpecialClick() {
     ShowTrackBars();
 }
 
+void TForm1::SetAboutWindow(QDialog* window) {
+    aboutWindow_ = window;
+    if (window) window->addAction(ui_->NHelp);
+}
+
 void TForm1::N_AboutClick() {
     if (aboutWindow_) aboutWindow_->exec();
 }
 
 void TForm1::NHelpClik() {
-    help_.Open(this, QString::fromLatin1(ProgramHelpFile), true);
+    // From the About window, the report belongs over it.
+    QWidget* owner = QApplication::activeModalWidget();
+    help_.Open(owner ? owner : this, QString::fromLatin1(ProgramHelpFile), true);
 }
 
 void TForm1::N_ProtocolClick() {

@@ -37,7 +37,8 @@ public:
 
     void SetSensorWindow(QDialog* window) { sensorWindow_ = window; }
     void SetMeasurementWindow(QDialog* window) { measurementWindow_ = window; }
-    void SetAboutWindow(QDialog* window) { aboutWindow_ = window; }
+    // The About window promises help on F1, so the help action works there too.
+    void SetAboutWindow(QDialog* window);
 
     int CurrentTank() const;
     void ShowTankValues();
@@ -46,6 +47,7 @@ public:
     // typing in, whose text stays until they confirm or leave it.
     void FollowTanks();
 
+    HelpLauncher& Help() { return help_; }
     bool Connected() const;
     unsigned PortNumber() const { return station_.PortNumber(); }
     // The traffic monitor, which the menu item "Монитор обмена" opens; none before that.

@@ -140,6 +140,8 @@ private slots:
             opened << url;
             return true;
         });
+        help.SetDocFolders({});  // whatever this machine has installed plays no part
+        help.SetDesktopChecks([](const QString&) { return true; }, [] { return true; });
 
         QVERIFY(!help.Open(nullptr, QStringLiteral("Sondrix.chm"), true));
         QCOMPARE(messages, QStringList{QStringLiteral("Не найден файл Sondrix.chm")});
@@ -161,6 +163,8 @@ private slots:
         QTemporaryDir program;
         Touch(QDir(program.path()).filePath("MERVA_prot_HL_r.chm"));
         HelpLauncher help(program.path(), [](const QUrl&) { return false; });
+        help.SetDocFolders({});
+        help.SetDesktopChecks([](const QString&) { return true; }, [] { return true; });
         QVERIFY(!help.Open(nullptr, QStringLiteral("MERVA_prot_HL_r.chm"), true));
         QCOMPARE(messages, QStringList{QStringLiteral("Не найден файл MERVA_prot_HL_r.chm")});
     }

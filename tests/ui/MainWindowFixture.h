@@ -57,6 +57,10 @@ protected:
         state = std::make_unique<SystemState>();
         station = std::make_unique<Station>(*state, folder->Path(), SystemNumberFormat());
         form = std::make_unique<TForm1>(*station);
+        // Neither the help installed on this machine nor its desktop plays a part: there is a
+        // viewer and a browser, and QDesktopServices, which a test may hook, opens the files.
+        form->Help().SetDocFolders({});
+        form->Help().SetDesktopChecks([](const QString&) { return true; }, [] { return true; });
     }
 
     void Show() {

@@ -11,6 +11,7 @@
 #include "MainWindowFixture.h"
 #include "station/SignalCloser.h"
 #include "ui/SondrixApplication.h"
+#include "ui/TfAbout.h"
 
 // Start-up, the connection, help, the windows it opens, and the end of the run.
 class MainWindowTest : public MainWindowFixture {
@@ -200,6 +201,32 @@ private slots:
         QCOMPARE(opened, (QStringList{folder->FilePath("MERVA_prot_HL_r.chm"),
                                       folder->FilePath("Sondrix.chm"),
                                       folder->FilePath("MERVA_prot_HL_r.chm")}));
+        QVERIFY(messages.isEmpty());
+    }
+
+    // The About window says "для получения справки используйте F1", and F1 there keeps that
+    // promise while the window is open.
+    void f1InTheAboutWindowOpensTheGuide() {
+        Start();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "OpenDocument");
+        const CurrentFolder inProgramFolder(folder->Path());
+        QFile guide(folder->FilePath("Sondrix.chm"));
+        QVERIFY(guide.open(QIODevice::WriteOnly));
+        guide.close();
+        TfAbout about(form.get());
+        form->SetAboutWindow(&about);
+        Show();
+        bool wasActive = false;
+        QTimer::singleShot(0, &about, [&] {
+            about.activateWindow();
+            wasActive = QTest::qWaitFor([&] { return QApplication::activeWindow() == &about; });
+            QTest::keyClick(&about, Qt::Key_F1);
+            about.accept();
+        });
+        Find<QAction>("N_About")->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QVERIFY(wasActive);
+        QCOMPARE(opened, QStringList{folder->FilePath("Sondrix.chm")});
         QVERIFY(messages.isEmpty());
     }
 
