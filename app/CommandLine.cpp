@@ -3,6 +3,9 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include "model/Settings.h"
 
 namespace {
@@ -10,7 +13,7 @@ namespace {
 const QString Description = QStringLiteral(
     "Sondrix: the host-communication interface of a tank level-gauge system, simulated.\n"
     "A host talks HostLink to it on COM N (ports/comN in the settings folder when that folder\n"
-    "has ports/, otherwise /dev/ttyS(N-1)).\n\n"
+    "has ports/, otherwise /dev/ttyS(N-1)), or on a TCP port (--tcp) that stands in for it.\n\n"
     "Exit status: 0 settings saved, 64 usage, 69 another Sondrix holds the folder,\n"
     "74 the settings could not be saved.");
 
@@ -36,7 +39,12 @@ ProgramOptions ParseProgramOptions(const QStringList& args) {
         QStringLiteral("port"),
         QStringLiteral("Open COM N (1 to 255), as choosing it from the port menu does."),
         QStringLiteral("N"));
-    parser.addOptions({help, version, headless, dir, port});
+    const QCommandLineOption tcp(
+        QStringLiteral("tcp"),
+        QStringLiteral("Listen on TCP instead of a COM port, one host at a time; ADDR is "
+                       "127.0.0.1 unless given (an IPv6 one in brackets). Kept in Sondrix.ini."),
+        QStringLiteral("[ADDR:]PORT"));
+    parser.addOptions({help, version, headless, dir, port, tcp});
 
     ProgramOptions options;
     // Without an application object the parser cannot know the program's name.
@@ -75,7 +83,40 @@ ProgramOptions ParseProgramOptions(const QStringList& args) {
                            parser.value(port));
         options.port = number;
     }
+    if (parser.isSet(tcp)) {
+        if (options.port) return failure(QStringLiteral("--port and --tcp exclude each other"));
+        options.tcp = ParseTcpLine(parser.value(tcp));
+        if (!options.tcp)
+            return failure(QStringLiteral("--tcp takes [ADDR:]PORT, PORT from 1 to 65535, not ") +
+                           parser.value(tcp));
+    }
     return options;
+}
+
+std::optional<TcpLine> ParseTcpLine(const QString& text) {
+    TcpLine line;
+    QString portText = text;
+    int family = AF_INET;
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype end = text.indexOf(QStringLiteral("]:"));
+        if (end < 0) return std::nullopt;
+        line.address = text.mid(1, end - 1).toStdString();
+        portText = text.mid(end + 2);
+        family = AF_INET6;
+    } else if (const qsizetype colon = text.lastIndexOf(QLatin1Char(':')); colon >= 0) {
+        line.address = text.left(colon).toStdString();
+        portText = text.mid(colon + 1);
+    }
+    if (portText != text) {
+        // Only an address as digits: a name would have to be looked up, and could be several.
+        in6_addr parsed{};
+        if (::inet_pton(family, line.address.c_str(), &parsed) != 1) return std::nullopt;
+    }
+    bool ok = false;
+    const unsigned number = portText.toUInt(&ok);
+    if (!ok || number < 1 || number > 65535 || !portText.at(0).isDigit()) return std::nullopt;
+    line.port = static_cast<std::uint16_t>(number);
+    return line;
 }
 
 bool NoDisplay() {

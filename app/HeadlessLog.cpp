@@ -10,8 +10,16 @@
 #include "station/Station.h"
 
 HeadlessLog::HeadlessLog(Station& station) : station_(station) {
-    connect(&station, &Station::portOpened, this,
-            [this](unsigned port) { Line("port-opened", Port(port)); });
+    connect(&station, &Station::portOpened, this, [this](unsigned port) {
+        Line(station_.TcpLineInUse() ? "tcp-listening" : "port-opened", Port(port));
+    });
+    connect(&station, &Station::hostConnected, this,
+            [](const QString& address) { Line("tcp-connected", address); });
+    connect(&station, &Station::hostDisconnected, this,
+            [](const QString& address) { Line("tcp-disconnected", address); });
+    // One host at a time: a second one is closed at once, and that is worth a line.
+    connect(&station, &Station::hostRefused, this,
+            [](const QString& address) { Line("tcp-refused", address); });
     connect(&station, &Station::portClosed, this,
             [this](unsigned port) { Line("port-closed", Port(port)); });
     connect(&station, &Station::portOpenFailed, this, [this](unsigned port, const QString& reason) {
@@ -38,6 +46,13 @@ void HeadlessLog::Line(const char* key, const QString& text) {
 }
 
 QString HeadlessLog::Port(unsigned port) const {
+    if (const auto tcp = station_.TcpLineInUse()) {
+        const QString address = QString::fromStdString(tcp->address);
+        const bool v6 = address.contains(QLatin1Char(':'));
+        return QStringLiteral("TCP ") +
+               (v6 ? QLatin1Char('[') + address + QLatin1Char(']') : address) + QLatin1Char(':') +
+               QString::number(port);
+    }
     const std::string device =
         ComDevicePath(QFile::encodeName(station_.SettingsDir()).toStdString(), port);
     return QStringLiteral("COM") + QString::number(port) + QLatin1Char(' ') +

@@ -59,7 +59,7 @@ int RunHeadless(int& argc, char** argv, ProgramOptions options) {
     HeadlessLog log(station);
     SignalCloser closer([] { QCoreApplication::quit(); });
     HeadlessLog::Line("started", options.dir);
-    station.Start(options.port);
+    station.Start(options.port, options.tcp);
     app.exec();
     // Signals that come while the program ends are ignored: the exit stays the one chosen.
     closer.Retire();
@@ -90,7 +90,7 @@ int RunWindows(SondrixApplication& app, ProgramOptions options) {
 
     SystemState state;
     Station station(state, options.dir, SystemNumberFormat());
-    TForm1 form(station, options.port);
+    TForm1 form(station, options.port, options.tcp);
     TFSystem system(state, &form);
     TFTank tank(state, station.MeasurementTimer(), &form);
     TfAbout about(&form);

@@ -96,6 +96,15 @@ std::uint8_t Low8(std::int32_t v) {
     return static_cast<std::uint8_t>(v & 0xFF);
 }
 
+// A text key without the blanks around it; missing or blank gives the fallback.
+std::string TrimmedOr(const std::optional<std::string>& text, const std::string& fallback) {
+    if (!text) return fallback;
+    const auto first = text->find_first_not_of(" \t");
+    if (first == std::string::npos) return fallback;
+    const auto last = text->find_last_not_of(" \t");
+    return text->substr(first, last - first + 1);
+}
+
 // The texts that go to the gauge, held in windows-1251 (the others, file names, are the file
 // system's bytes).
 bool IsGaugeText(std::string_view key) {
@@ -133,6 +142,10 @@ void LoadConfig(const std::string& path, SystemState& state) {
     c.ComBits = Low8(ReadInt(ini, ComSection, "ComBits", 8));
     c.ComParity = Low8(ReadInt(ini, ComSection, "ComParity", 0));
     c.ComStopbits = Low8(ReadInt(ini, ComSection, "ComStopbits", 0));
+    // A port out of range is no TCP line: the serial line is used, as without the key.
+    const std::int32_t tcpPort = ReadInt(ini, ComSection, "TcpPort", 0);
+    c.Tcp.port = tcpPort > 0 && tcpPort <= 65535 ? static_cast<std::uint16_t>(tcpPort) : 0;
+    c.Tcp.address = TrimmedOr(ini.Get(ComSection, "TcpAddress"), TcpLine{}.address);
 
     SMeasurementSettings& m = state.MeasurementSettings;
     m.ConvertTime =
@@ -173,6 +186,12 @@ std::string SaveConfig(const std::string& path, const SystemState& state) {
     ini.Set(ComSection, "ComBits", ToText(std::int32_t{c.ComBits}));
     ini.Set(ComSection, "ComParity", ToText(std::int32_t{c.ComParity}));
     ini.Set(ComSection, "ComStopbits", ToText(std::int32_t{c.ComStopbits}));
+    // The TCP keys are written once a TCP line has been used, so that a file that never had one
+    // stays as it was; a return to the serial line then writes TcpPort=0 and keeps the address.
+    if (c.Tcp.port != 0 || ini.Get(ComSection, "TcpPort")) {
+        ini.Set(ComSection, "TcpPort", ToText(std::int32_t{c.Tcp.port}));
+        ini.Set(ComSection, "TcpAddress", c.Tcp.address);
+    }
     ini.Set(AppSection, "ConvertTime", ToText(state.MeasurementSettings.ConvertTime));
     ini.Set(AppSection, "AutoCycle", ToText(state.MeasurementSettings.AutoCycle));
 

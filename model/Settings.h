@@ -8,13 +8,27 @@
 // Highest serial port number; port numbers are 1 to MaxComPort.
 inline constexpr unsigned MaxComPort = 255;
 
-// Only ComPort has an effect: the link always runs at 9600 8N1, whatever the others hold.
+// A TCP port that stands in for the serial line: the host connects to it instead of opening
+// COM N. Port 0 means the serial line. The address is the local one to listen on, as text
+// (IPv4 or IPv6); only loopback by default, so that nothing is reachable from outside unasked.
+struct TcpLine {
+    std::string address = "127.0.0.1";
+    std::uint16_t port = 0;
+
+    bool operator==(const TcpLine&) const = default;
+};
+
+// Only ComPort (or Tcp) has an effect: the link always runs at 9600 8N1, whatever the others
+// hold.
 struct SComSettings {
     std::uint8_t ComPort = 1;
     std::int32_t ComBaudRate = 9600;
     std::uint8_t ComBits = 8;
     std::uint8_t ComParity = 0;
     std::uint8_t ComStopbits = 0;
+    // Keys of their own (TcpPort, TcpAddress), which readers that know only the serial keys pass
+    // over.
+    TcpLine Tcp;
 };
 
 struct SMeasurementSettings {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "serial/LineLink.h"
 #include "serial/LinkStatus.h"
 #include "serial/LinkStep.h"
 #include "serial/MainThread.h"
@@ -31,18 +32,18 @@ std::vector<unsigned> ProbeComPorts(const std::string& programDir);
 
 // The serial link: one port at a time, a reader and a writer thread. All members are called on
 // the main thread only, and all links of a program share that one main thread.
-class SerialLink {
+class SerialLink : public LineLink {
 public:
     SerialLink(std::string programDir, MainThreadRunner& mainThread, SerialLinkHooks hooks);
-    ~SerialLink();
+    ~SerialLink() override;
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
 
     bool ComOpen(unsigned port);
-    void ComClose();
+    void ComClose() override;
     // Hands a reply (at most 999 bytes) to the writer and returns at once.
-    void ComWrite(std::string_view reply);
-    bool IsOpen() const;
+    void ComWrite(std::string_view reply) override;
+    bool IsOpen() const override;
 
 private:
     friend void RunLinkStep(std::uint64_t token, LinkStep step, bool writeSucceeded);

@@ -31,7 +31,7 @@ Station::Station(SystemState& state, const QString& settingsDir, NumberFormat nu
       settingsDir_(settingsDir),
       numbers_(std::move(numbers)),
       dispatcher_(state_, Timer1, Timer2, Timer3,
-                  DispatcherSinks{[this](std::string_view reply) { link_.ComWrite(reply); },
+                  DispatcherSinks{[this](std::string_view reply) { Line().ComWrite(reply); },
                                   [this](std::string_view text) { ShowMeasurementField(text); },
                                   [this] { FinishMeasurement(state_, numbers_, *this); },
                                   {}}),
@@ -40,7 +40,15 @@ Station::Station(SystemState& state, const QString& settingsDir, NumberFormat nu
                                 emit hostActive();
                                 dispatcher_.DispatchRequest(text);
                             },
-                            [this](std::string_view text) { ReportLinkStatus(text); }}) {
+                            [this](std::string_view text) { ReportLinkStatus(text); }}),
+      tcp_(TcpLinkHooks{[this](std::string_view text) {
+                            emit hostActive();
+                            dispatcher_.DispatchRequest(text);
+                        },
+                        [this](std::string_view text) { ReportLinkStatus(text); },
+                        [this](TcpHostEvent event, std::string_view address) {
+                            ReportHostEvent(event, address);
+                        }}) {
     Timer1.SetEnabled(false);
     for (STankParams& tank : state_.Measured)
         tank.CalTable.clear();
@@ -50,12 +58,16 @@ Station::~Station() {
     Stop();
 }
 
-void Station::Start(std::optional<unsigned> port) {
+void Station::Start(std::optional<unsigned> port, std::optional<TcpLine> tcp) {
     if (started_) return;
     started_ = true;
     state_.IniPath = LocalPath(QDir(settingsDir_).filePath(QStringLiteral("Sondrix.ini")));
     LoadConfig(state_.IniPath, state_);
-    if (port) state_.ComSettings.ComPort = static_cast<std::uint8_t>(*port);
+    if (port) {
+        state_.ComSettings.ComPort = static_cast<std::uint8_t>(*port);
+        state_.ComSettings.Tcp.port = 0;
+    }
+    if (tcp) state_.ComSettings.Tcp = *tcp;
     portNumber_ = state_.ComSettings.ComPort;
     NormaliseTanks(state_.Tanks);
     ShowTableStatus(LoadCalTables(state_));
@@ -74,10 +86,12 @@ void Station::Stop() {
     tap_.Detach();
     for (STankParams& tank : state_.Measured)
         tank.CalTable.clear();
-    const bool wasOpen = link_.IsOpen();
+    const bool wasOpen = Line().IsOpen();
+    const unsigned port = LinePort();
     link_.ComClose();
+    tcp_.ComClose();
     // Only the log listens now: a window that is going away does not.
-    if (wasOpen) emit portClosed(portNumber_);
+    if (wasOpen) emit portClosed(port);
 }
 
 std::string Station::Save() {
@@ -87,19 +101,63 @@ std::string Station::Save() {
 }
 
 bool Station::Open() {
-    const bool opened = link_.ComOpen(portNumber_);
-    if (opened) {
-        emit portOpened(portNumber_);
+    // Only one kind of line is open at a time.
+    bool opened = false;
+    if (const auto tcp = TcpLineInUse()) {
+        link_.ComClose();
+        opened = tcp_.ComOpen(*tcp);
     } else {
-        emit portOpenFailed(portNumber_, FromUtf8(linkStatus_));
+        tcp_.ComClose();
+        opened = link_.ComOpen(portNumber_);
     }
-    emit connectionChanged(link_.IsOpen());
+    if (opened) {
+        emit portOpened(LinePort());
+    } else {
+        emit portOpenFailed(LinePort(), FromUtf8(linkStatus_));
+    }
+    emit connectionChanged(Line().IsOpen());
     return opened;
+}
+
+std::optional<TcpLine> Station::TcpLineInUse() const {
+    if (state_.ComSettings.Tcp.port == 0) return std::nullopt;
+    return state_.ComSettings.Tcp;
+}
+
+const LineLink& Station::Line() const {
+    if (TcpLineInUse()) return tcp_;
+    return link_;
+}
+
+LineLink& Station::Line() {
+    if (TcpLineInUse()) return tcp_;
+    return link_;
+}
+
+unsigned Station::LinePort() const {
+    const auto tcp = TcpLineInUse();
+    return tcp ? tcp->port : portNumber_;
+}
+
+void Station::ReportHostEvent(TcpHostEvent event, std::string_view address) {
+    const QString text = FromUtf8(address);
+    switch (event) {
+        case TcpHostEvent::Connected:
+            emit hostConnected(text);
+            break;
+        case TcpHostEvent::Disconnected:
+            emit hostDisconnected(text);
+            break;
+        case TcpHostEvent::Refused:
+            emit hostRefused(text);
+            break;
+    }
 }
 
 bool Station::ChoosePort(unsigned port) {
     portNumber_ = port;
     state_.ComSettings.ComPort = static_cast<std::uint8_t>(port);
+    state_.ComSettings.Tcp.port = 0;
     return Open();
 }
 
@@ -108,14 +166,15 @@ bool Station::OpenPort() {
 }
 
 void Station::ClosePort() {
-    const bool wasOpen = link_.IsOpen();
+    const bool wasOpen = Line().IsOpen();
     link_.ComClose();
-    if (wasOpen) emit portClosed(portNumber_);
+    tcp_.ComClose();
+    if (wasOpen) emit portClosed(LinePort());
     emit connectionChanged(false);
 }
 
 void Station::ReopenIfOpen() {
-    if (link_.IsOpen()) Open();
+    if (!TcpLineInUse() && link_.IsOpen()) Open();
 }
 
 void Station::ReloadTables() {

@@ -13,6 +13,7 @@
 #include "serial/SerialLink.h"
 #include "station/QtMainThreadRunner.h"
 #include "station/QtTimer.h"
+#include "station/TcpLink.h"
 #include "station/TrafficTap.h"
 
 // The program's run without its windows: the measurement timers, the dispatcher, the serial link
@@ -30,8 +31,14 @@ public:
 
     // Loads the settings and the tables, opens the port, answers the start-up request and starts
     // the first measurement and the automatic cycle. A port given here replaces ComPort, as the
-    // port menu does. Runs once; a second call does nothing.
-    void Start(std::optional<unsigned> port = std::nullopt);
+    // port menu does; a TCP line given here replaces the one of Sondrix.ini (both are saved).
+    // Runs once; a second call does nothing.
+    //
+    // On a TCP line no host can be connected yet when the start-up request is answered: its
+    // reply is dropped, as on a serial line with nobody at the other end, and not counted as a
+    // failed write. The first measurement and the cycle start as with a serial port.
+    void Start(std::optional<unsigned> port = std::nullopt,
+               std::optional<TcpLine> tcp = std::nullopt);
     bool Started() const { return started_; }
     // Timers off, tables freed, port closed. Runs once; the destructor runs it too.
     void Stop();
@@ -40,13 +47,18 @@ public:
     std::string Save();
 
     // The port menu: COM port becomes ComPort too, and is opened (an open one is closed first).
+    // On a TCP line this returns to the serial line.
     bool ChoosePort(unsigned port);
     bool OpenPort();
     void ClosePort();
-    // Opens the current port again, but only while it is open: a released port stays free.
+    // Opens the current port again, but only while it is open: a released port stays free. A TCP
+    // line has no settings that reopening would apply, and its host stays connected.
     void ReopenIfOpen();
     unsigned PortNumber() const { return portNumber_; }
-    bool IsOpen() const { return link_.IsOpen(); }
+    // The TCP line in use instead of COM PortNumber(), if any.
+    std::optional<TcpLine> TcpLineInUse() const;
+    // Open: the serial port is, or the TCP port listens.
+    bool IsOpen() const { return Line().IsOpen(); }
 
     // The calibration tables again, after the sensor parameters changed.
     void ReloadTables();
@@ -72,6 +84,7 @@ public:
     QtTimer& MeasurementTimer() { return Timer1; }
     const QtTimer& MeasurementTimer() const { return Timer1; }
     const SerialLink& Link() const { return link_; }
+    const TcpLink& Tcp() const { return tcp_; }
     TrafficTap& Tap() { return tap_; }
 
 signals:
@@ -81,9 +94,15 @@ signals:
     void linkStatusChanged(const QString& text);
     void connectionChanged(bool open);
     // The port did not open: at start-up, from the port menu or a reconnect.
+    // port is the TCP port on a TCP line (TcpLineInUse()).
     void portOpenFailed(unsigned port, const QString& reason);
     void portOpened(unsigned port);
     void portClosed(unsigned port);
+    // A host of the TCP line connected, left, or was turned away (one host at a time);
+    // address is "ADDR:PORT".
+    void hostConnected(const QString& address);
+    void hostDisconnected(const QString& address);
+    void hostRefused(const QString& address);
     void writeFailed();
     void tableNotLoaded(const QString& message);
     // Every text the host sends, garbage included.
@@ -97,6 +116,10 @@ private:
 
     void ShowTableStatus(const std::string& text);
     bool Open();
+    const LineLink& Line() const;
+    LineLink& Line();
+    unsigned LinePort() const;
+    void ReportHostEvent(TcpHostEvent event, std::string_view address);
 
     SystemState& state_;
     QString settingsDir_;
@@ -109,6 +132,7 @@ private:
     TrafficTap tap_{dispatcher_};
     QtMainThreadRunner runner_;
     SerialLink link_;
+    TcpLink tcp_;
     std::string linkStatus_;
     unsigned portNumber_ = 1;
     int currentTank_ = 0;

@@ -44,8 +44,8 @@ StatusBarFields::StatusBarFields(QStatusBar* bar, QLabel* icon)
     icon_->setScaledContents(true);
     icon_->move(10, 0);
     bar_->addPermanentWidget(iconField);
-    // Wide enough for the highest port, "COM255".
-    port_ = AddField("PortField", 60, 0);
+    // Wide enough for the highest port, "COM255", and the highest TCP port, "TCP 65535".
+    port_ = AddField("PortField", 72, 0);
     link_ = AddField("LinkStatusField", 230, 0);
     measurement_ = AddField("MeasurementField", 50, 1);
 

@@ -52,7 +52,8 @@ bool LeavesForAnotherControl(const QEvent* event) {
 
 }  // namespace
 
-TForm1::TForm1(Station& station, std::optional<unsigned> port, QWidget* parent)
+TForm1::TForm1(Station& station, std::optional<unsigned> port, std::optional<TcpLine> tcp,
+               QWidget* parent)
     : QMainWindow(parent),
       station_(station),
       state_(station.State()),
@@ -74,7 +75,7 @@ TForm1::TForm1(Station& station, std::optional<unsigned> port, QWidget* parent)
 
     BuildPortMenu();
     Connect();
-    FormCreate(port);
+    FormCreate(port, tcp);
 }
 
 TForm1::~TForm1() {
@@ -118,18 +119,19 @@ void TForm1::Connect() {
     connect(&station_, &Station::connectionChanged, this, &TForm1::ShowConnection);
 }
 
-void TForm1::FormCreate(std::optional<unsigned> port) {
+void TForm1::FormCreate(std::optional<unsigned> port, std::optional<TcpLine> tcp) {
     station_.SetCurrentTank(CurrentTank());
-    station_.Start(port);
+    station_.Start(port, tcp);
     monitor_.SetIniPath(state_.IniPath);
     Refresh();
     ShowConnection(station_.IsOpen());
     status_->SetLinkStatus(FromUtf8(station_.LinkStatus()));
     if (station_.IsOpen()) {
-        status_->SetPortField(PortText(PortNumber()));
+        status_->SetPortField(LineText());
     } else {
         status_->SetPortField(QString());
-        station_.ShowLinkStatus(PortNotOpenedText(PortNumber()).toStdString());
+        const auto tcp = station_.TcpLineInUse();
+        station_.ShowLinkStatus(PortNotOpenedText(tcp ? tcp->port : PortNumber()).toStdString());
     }
     QCoreApplication::processEvents();
 }
@@ -265,8 +267,14 @@ void TForm1::ShowConnection(bool open) {
     status_->ShowConnection(open);
 }
 
+QString TForm1::LineText() const {
+    if (const auto tcp = station_.TcpLineInUse())
+        return QStringLiteral("TCP ") + QString::number(tcp->port);
+    return PortText(PortNumber());
+}
+
 void TForm1::sStatusBar1Click() {
-    status_->SetPortField(PortText(PortNumber()));
+    status_->SetPortField(LineText());
     if (status_->Connected()) {
         station_.ClosePort();
     } else {

@@ -30,9 +30,10 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    // A port given here replaces ComPort at start-up, as the port menu does.
+    // A port given here replaces ComPort at start-up, as the port menu does; a TCP line given
+    // here is listened on instead.
     explicit TForm1(Station& station, std::optional<unsigned> port = std::nullopt,
-                    QWidget* parent = nullptr);
+                    std::optional<TcpLine> tcp = std::nullopt, QWidget* parent = nullptr);
     ~TForm1() override;
 
     void SetSensorWindow(QDialog* window) { sensorWindow_ = window; }
@@ -62,7 +63,9 @@ protected:
 private:
     void BuildPortMenu();
     void Connect();
-    void FormCreate(std::optional<unsigned> port);
+    void FormCreate(std::optional<unsigned> port, std::optional<TcpLine> tcp);
+    // The port field: "COM" and the number, or "TCP" and the port listened on.
+    QString LineText() const;
     void FormDestroy();
 
     void SpeedButtonTank16Click();

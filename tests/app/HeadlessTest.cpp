@@ -11,6 +11,7 @@
 
 #include "ProgramFolder.h"
 #include "PtyHost.h"
+#include "TcpHost.h"
 
 namespace {
 
@@ -41,8 +42,9 @@ public:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH"),
                            QStringLiteral("/nonexistent"));
         process.setProcessEnvironment(environment);
-        process.start(Program, QStringList{QStringLiteral("--headless"), QStringLiteral("--dir"), dir} +
-                                   extra);
+        process.start(
+            Program,
+            QStringList{QStringLiteral("--headless"), QStringLiteral("--dir"), dir} + extra);
     }
     ~Headless() {
         if (process.state() != QProcess::NotRunning) {
@@ -80,6 +82,24 @@ public:
     QString log;
 };
 
+// Processor time the process has used so far, in clock ticks.
+long long CpuTicks(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+}
+
+// Share of one core, in percent, that the process used over ms.
+double CorePercent(qint64 pid, int ms) {
+    const long long before = CpuTicks(pid);
+    PumpEvents(ms);
+    const double ticks = static_cast<double>(CpuTicks(pid) - before);
+    return 100.0 * ticks / static_cast<double>(::sysconf(_SC_CLK_TCK)) / (ms / 1000.0);
+}
+
 }  // namespace
 
 // The program without windows: start, answers, saving and exit status, the log lines, one
@@ -115,7 +135,8 @@ private slots:
         ProgramFolder folder;
         Headless sondrix(folder.Path());
         QVERIFY(sondrix.WaitLog(QStringLiteral(" started ")));
-        if (!SetImmutable(folder.Path(), true)) QSKIP("the file system cannot make a folder immutable");
+        if (!SetImmutable(folder.Path(), true))
+            QSKIP("the file system cannot make a folder immutable");
         const int status = sondrix.Terminate();
         SetImmutable(folder.Path(), false);
         QCOMPARE(status, 74);
@@ -126,10 +147,10 @@ private slots:
     void aPortThatDoesNotOpenIsLoggedAtOnce() {
         ProgramFolder folder;  // has ports/, but no com1 in it
         Headless sondrix(folder.Path());
-        QVERIFY(sondrix.WaitLog(
-            QStringLiteral(" port-open-failed COM1 ") + folder.FilePath(QStringLiteral("ports/com1")) +
-                QStringLiteral(": Не удалось открыть порт"),
-            3000));
+        QVERIFY(sondrix.WaitLog(QStringLiteral(" port-open-failed COM1 ") +
+                                    folder.FilePath(QStringLiteral("ports/com1")) +
+                                    QStringLiteral(": Не удалось открыть порт"),
+                                3000));
         QCOMPARE(sondrix.Terminate(), 0);
     }
 
@@ -164,23 +185,79 @@ private slots:
         QVERIFY(folder.IniText().contains(QStringLiteral("ComPort=7")));
     }
 
+    // The TCP line: its log lines, one host at a time, no processor time while it waits, with a
+    // host or without (a generous bound that only a busy loop would cross; the goal is in bench/).
+    void tcpLineLogsItsHostsAndStaysIdle() {
+        ProgramFolder folder;
+        const std::uint16_t port = FreeTcpPort();
+        const QString number = QString::number(port);
+        Headless sondrix(folder.Path(), {QStringLiteral("--tcp"), number});
+        QVERIFY2(sondrix.WaitLog(QStringLiteral("tcp-listening TCP 127.0.0.1:") + number, 10000),
+                 qPrintable(sondrix.log));
+        PumpEvents(500);
+        const double noHost = CorePercent(sondrix.process.processId(), 2000);
+        QVERIFY2(noHost < 10, qPrintable(QString::number(noHost)));
+
+        TcpHost host(port);
+        const QString address = QString::fromStdString(host.Address());
+        QVERIFY(sondrix.WaitLog(QStringLiteral("tcp-connected ") + address));
+        QVERIFY(QByteArray::fromStdString(host.Ask(Frame("@000C00"))).startsWith("@000C02"));
+        {
+            TcpHost second(port);
+            QVERIFY(second.ClosedByPeer(3000));
+            QVERIFY(sondrix.WaitLog(QStringLiteral("tcp-refused ") +
+                                    QString::fromStdString(second.Address())));
+        }
+        const double withHost = CorePercent(sondrix.process.processId(), 2000);
+        QVERIFY2(withHost < 10, qPrintable(QString::number(withHost)));
+        QVERIFY(QByteArray::fromStdString(host.Ask(Frame("@000C00"))).startsWith("@000C02"));
+        host.Close();
+        QVERIFY(sondrix.WaitLog(QStringLiteral("tcp-disconnected ") + address));
+
+        QCOMPARE(sondrix.Terminate(), 0);
+        QVERIFY(QFile(folder.FilePath(QStringLiteral("Sondrix.ini"))).open(QIODevice::ReadOnly));
+        QVERIFY(folder.IniText().contains(QStringLiteral("TcpPort=") + number));
+    }
+
     void commandLine_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "--headless" << "";
-        QTest::newRow("-h") << QStringList{"-h"} << 0 << "--port <N>" << "";
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "Sondrix 2.1.0" << "";
-        QTest::newRow("unknown option")
-            << QStringList{"--bogus"} << 64 << "" << "Unknown option 'bogus'";
-        QTest::newRow("usage with the error") << QStringList{"--bogus"} << 64 << "" << "--dir <DIR>";
-        QTest::newRow("port 0") << QStringList{"--port", "0"} << 64 << "" << "1 to 255";
-        QTest::newRow("port 256") << QStringList{"--port", "256"} << 64 << "" << "1 to 255";
-        QTest::newRow("port not a number") << QStringList{"--port", "x"} << 64 << "" << "1 to 255";
-        QTest::newRow("missing folder")
-            << QStringList{"--dir", "/nonexistent/sondrix"} << 64 << "" << "No such folder";
-        QTest::newRow("stray word") << QStringList{"COM1"} << 64 << "" << "Unexpected argument";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--headless"
+                              << "";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << "--port <N>"
+                            << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "Sondrix 2.1.0"
+                                 << "";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 64 << ""
+                                        << "Unknown option 'bogus'";
+        QTest::newRow("usage with the error") << QStringList{"--bogus"} << 64 << ""
+                                              << "--dir <DIR>";
+        QTest::newRow("port 0") << QStringList{"--port", "0"} << 64 << ""
+                                << "1 to 255";
+        QTest::newRow("port 256") << QStringList{"--port", "256"} << 64 << ""
+                                  << "1 to 255";
+        QTest::newRow("port not a number") << QStringList{"--port", "x"} << 64 << ""
+                                           << "1 to 255";
+        QTest::newRow("missing folder") << QStringList{"--dir", "/nonexistent/sondrix"} << 64 << ""
+                                        << "No such folder";
+        QTest::newRow("stray word") << QStringList{"COM1"} << 64 << ""
+                                    << "Unexpected argument";
+        QTest::newRow("tcp port 0") << QStringList{"--tcp", "0"} << 64 << ""
+                                    << "[ADDR:]PORT";
+        QTest::newRow("tcp port too high") << QStringList{"--tcp", "127.0.0.1:65536"} << 64 << ""
+                                           << "1 to 65535";
+        QTest::newRow("tcp host name") << QStringList{"--tcp", "localhost:5020"} << 64 << ""
+                                       << "localhost:5020";
+        QTest::newRow("tcp empty address") << QStringList{"--tcp", ":5020"} << 64 << ""
+                                           << "--tcp";
+        QTest::newRow("tcp ipv6 without brackets") << QStringList{"--tcp", "::1:5020"} << 64 << ""
+                                                   << "--tcp";
+        QTest::newRow("tcp and port") << QStringList{"--port", "2", "--tcp", "5020"} << 64 << ""
+                                      << "exclude each other";
+        QTest::newRow("tcp in the help") << QStringList{"--help"} << 0 << "--tcp <[ADDR:]PORT>"
+                                         << "";
     }
 
     void commandLine() {
