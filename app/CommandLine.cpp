@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include "api/ApiEndpoint.h"
 #include "model/Settings.h"
 
 namespace {
@@ -36,7 +37,17 @@ ProgramOptions ParseProgramOptions(const QStringList& args) {
         QStringLiteral("port"),
         QStringLiteral("Open COM N (1 to 255), as choosing it from the port menu does."),
         QStringLiteral("N"));
-    parser.addOptions({help, version, headless, dir, port});
+    const QCommandLineOption api(
+        QStringLiteral("api"),
+        QStringLiteral("Serve the control API (HTTP/JSON under /api/v1) on [ADDR:]PORT; the "
+                       "address is 127.0.0.1 unless given."),
+        QStringLiteral("[ADDR:]PORT"));
+    const QCommandLineOption apiToken(
+        QStringLiteral("api-token-file"),
+        QStringLiteral("The control API asks for the token in the first line of FILE "
+                       "(Authorization: Bearer); an address other than loopback needs one."),
+        QStringLiteral("FILE"));
+    parser.addOptions({help, version, headless, dir, port, api, apiToken});
 
     ProgramOptions options;
     // Without an application object the parser cannot know the program's name.
@@ -74,6 +85,18 @@ ProgramOptions ParseProgramOptions(const QStringList& args) {
             return failure(QStringLiteral("--port takes a number from 1 to 255, not ") +
                            parser.value(port));
         options.port = number;
+    }
+    if (parser.isSet(apiToken)) options.apiTokenFile = parser.value(apiToken);
+    if (parser.isSet(api)) {
+        std::optional<ApiEndpoint> endpoint = ParseApiListen(parser.value(api));
+        if (!endpoint)
+            return failure(QStringLiteral("--api takes [ADDR:]PORT (an IP address, a port from "
+                                          "1 to 65535), not ") +
+                           parser.value(api));
+        // The token itself is read at the start; here only that there is to be one.
+        if (!parser.isSet(apiToken) && !endpoint->address.isLoopback())
+            return failure(ApiEndpointRefusal(*endpoint));
+        options.api = parser.value(api);
     }
     return options;
 }

@@ -13,6 +13,8 @@ struct ProgramOptions {
     bool headless = false;
     QString dir;                   // the folder of Sondrix.ini and ports/; empty: the program's
     std::optional<unsigned> port;  // COM N to open instead of ComPort
+    QString api;                   // --api [ADDR:]PORT, checked; empty: as Sondrix.ini says
+    QString apiTokenFile;          // --api-token-file FILE
     QString text;                  // the usage, the version, or what is wrong
 };
 

@@ -18,7 +18,7 @@
 #include "ui/Messages.h"
 #include "ui/OperatorTexts.h"
 #include "ui/StatusBarFields.h"
-#include "ui/TankReadings.h"
+#include "model/TankReadings.h"
 #include "ui/TrafficMonitor.h"
 #include "ui_TForm1.h"
 
