@@ -5,10 +5,6 @@ namespace {
 constexpr int MaxDelayMs = 60000;
 constexpr int MaxEvery = 1000;
 
-QString Hex(std::size_t unit) {
-    return QStringLiteral("%1").arg(unit, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 QJsonObject RateToJson(const FaultRate& rate) {
     return {{QStringLiteral("next"), rate.next}, {QStringLiteral("every"), rate.every}};
 }
@@ -36,26 +32,13 @@ ApiRefusal RateFromJson(const QString& name, const QJsonValue& value, FaultRate&
 
 }  // namespace
 
-QString UnitSetText(const std::bitset<256>& units) {
-    QStringList parts;
-    for (std::size_t unit = 0; unit < units.size(); ++unit) {
-        if (!units[unit]) continue;
-        std::size_t last = unit;
-        while (last + 1 < units.size() && units[last + 1])
-            ++last;
-        parts << (last == unit ? Hex(unit) : Hex(unit) + QLatin1Char('-') + Hex(last));
-        unit = last;
-    }
-    return parts.join(QLatin1Char(' '));
-}
-
 QJsonObject FaultsToJson(const FaultSettings& s) {
     return {{QStringLiteral("delayMs"), s.delayMs},
             {QStringLiteral("randomDelay"), s.randomDelay},
             {QStringLiteral("noReply"), RateToJson(s.noReply)},
             {QStringLiteral("badFcs"), RateToJson(s.badFcs)},
             {QStringLiteral("forcedBusy"), s.forcedBusy},
-            {QStringLiteral("silenced"), UnitSetText(s.silenced)}};
+            {QStringLiteral("silenced"), QString::fromStdString(FormatUnitSet(s.silenced))}};
 }
 
 ApiRefusal FaultsFromJson(const QJsonObject& body, FaultSettings& settings) {

@@ -13,6 +13,3 @@ QJsonObject FaultsToJson(const FaultSettings& settings);
 // A whole new set of faults: a field left out is off. The panel's ranges hold: a delay of at
 // most 60000 ms, "every" at most 1000, the silenced units as the panel's unit list.
 ApiRefusal FaultsFromJson(const QJsonObject& body, FaultSettings& settings);
-
-// The units as the panel's list reads them: "00-03 0A".
-QString UnitSetText(const std::bitset<256>& units);

@@ -2,8 +2,8 @@
 # Installs, with apt-get, whatever the build and the tests need that this machine lacks.
 set -euo pipefail
 packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          socat python3-serial qt6-httpserver-dev qt6-websockets-dev fonts-dejavu-core desktop-file-utils clang-14 libclang-rt-14-dev
-          qt6-translations-l10n)
+          socat python3-serial fonts-dejavu-core desktop-file-utils clang-14 libclang-rt-14-dev
+          qt6-translations-l10n qt6-httpserver-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

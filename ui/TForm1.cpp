@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
@@ -108,6 +109,7 @@ void TForm1::Connect() {
     connect(ui_->N_Protocol, &QAction::triggered, this, [this] { N_ProtocolClick(); });
     connect(ui_->N_About, &QAction::triggered, this, [this] { N_AboutClick(); });
     connect(ui_->N_Monitor, &QAction::triggered, this, [this] { OpenMonitor(); });
+    connect(ui_->N_ControlApi, &QAction::triggered, this, [this] { N_ControlApiClick(); });
 
     connect(&station_, &Station::measurementEnded, this, &TForm1::ShowResults);
     connect(&station_, &Station::tanksChanged, this, &TForm1::FollowTanks);
@@ -115,6 +117,7 @@ void TForm1::Connect() {
             &StatusBarFields::SetMeasurementField);
     connect(&station_, &Station::linkStatusChanged, status_, &StatusBarFields::SetLinkStatus);
     connect(&station_, &Station::connectionChanged, this, &TForm1::ShowConnection);
+    connect(&station_, &Station::faultsChanged, status_, &StatusBarFields::ShowFaults);
 }
 
 void TForm1::FormCreate(std::optional<unsigned> port) {
@@ -123,6 +126,7 @@ void TForm1::FormCreate(std::optional<unsigned> port) {
     monitor_.SetIniPath(state_.IniPath);
     Refresh();
     ShowConnection(station_.IsOpen());
+    status_->ShowFaults(station_.Tap().FaultsActing());
     status_->SetLinkStatus(FromUtf8(station_.LinkStatus()));
     if (station_.IsOpen()) {
         status_->SetPortField(PortText(PortNumber()));
@@ -292,6 +296,17 @@ void TForm1::N_SpecialClick() {
     ShowConnection(station_.IsOpen());
     ShowTankValues();
     ShowTrackBars();
+}
+
+void TForm1::N_ControlApiClick() {
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("ControlApiDialog"));
+    dialog.setWindowTitle(QStringLiteral("Управляющий API"));
+    dialog.setLabelText(ControlApiPromptText());
+    dialog.setTextValue(QString::fromStdString(state_.ApiSettings.Listen));
+    if (dialog.exec() != QDialog::Accepted) return;
+    // Saved with the rest; the server starts with it at the next start of the program.
+    state_.ApiSettings.Listen = dialog.textValue().trimmed().toStdString();
 }
 
 void TForm1::N_AboutClick() {
