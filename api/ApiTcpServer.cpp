@@ -1,10 +1,13 @@
 #include "api/ApiTcpServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
 constexpr const char* PendingProperty = "apiPendingBytes";
+constexpr qint64 MaxDrainBytes = 16 * 1024 * 1024;
+constexpr int DrainMs = 5000;
 
 QByteArray TooLarge() {
     const QByteArray body =
@@ -32,11 +35,20 @@ void ApiTcpServer::incomingConnection(qintptr descriptor) {
                                socket->bytesAvailable();
         socket->setProperty(PendingProperty, pending);
         if (pending <= MaxPendingBytes) return;
-        // Nobody else reads this socket again: the bytes are dropped, the answer goes out.
+        // Nobody else reads this socket again: the answer goes out, and what the client still
+        // sends is read and dropped, so that closing early does not reset the connection
+        // under the answer. Past MaxDrainBytes, or after DrainMs, it is closed anyway.
         disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
         socket->readAll();
         socket->write(TooLarge());
-        socket->disconnectFromHost();
+        socket->setProperty(PendingProperty, qint64{0});
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            const qint64 drained = socket->property(PendingProperty).toLongLong() +
+                                   socket->readAll().size();
+            socket->setProperty(PendingProperty, drained);
+            if (drained > MaxDrainBytes) socket->abort();
+        });
+        QTimer::singleShot(DrainMs, socket, [socket] { socket->disconnectFromHost(); });
     });
     addPendingConnection(socket);
 }
