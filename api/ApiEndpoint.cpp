@@ -47,7 +47,8 @@ QByteArray ReadApiToken(const QString& path, QString& reason) {
 
 QString ApiEndpointRefusal(const ApiEndpoint& endpoint) {
     if (endpoint.address.isLoopback() || !endpoint.token.isEmpty()) return {};
-    return QStringLiteral("the control API on %1 needs a token (--api-token-file): only "
-                          "127.0.0.1 and ::1 are served without one")
+    return QStringLiteral(
+               "the control API on %1 needs a token (--api-token-file): only "
+               "127.0.0.1 and ::1 are served without one")
         .arg(endpoint.address.toString());
 }

@@ -22,24 +22,23 @@ QString Utf8(const std::string& text) {
 ApiEvents::ApiEvents(Station& station, QObject* parent) : QObject(parent), station_(station) {
     poll_.setInterval(PollMs);
     connect(&poll_, &QTimer::timeout, this, [this] { PollTraffic(); });
-    connect(&station_, &Station::measurementEnded, this,
-            [this](const MeasurementResults& results) {
-                QJsonArray measured;
-                const SystemState& state = station_.State();
-                for (int i = 0; i < TankCount; ++i) {
-                    measured.append(TankToJson(i + 1, state.Tanks[i], state.Measured[i])
-                                        .value(QStringLiteral("measured")));
-                }
-                Send("measurement",
-                     {{QStringLiteral("measured"), measured},
-                      {QStringLiteral("waterWithStand"), Utf8(results.waterWithStand)},
-                      {QStringLiteral("reducedDensity"), Utf8(results.reducedDensity)},
-                      {QStringLiteral("volume"), Utf8(results.volume)},
-                      {QStringLiteral("mass"), Utf8(results.mass)}});
-            });
+    connect(&station_, &Station::measurementEnded, this, [this](const MeasurementResults& results) {
+        QJsonArray measured;
+        const SystemState& state = station_.State();
+        for (int i = 0; i < TankCount; ++i) {
+            measured.append(TankToJson(i + 1, state.Tanks[i], state.Measured[i])
+                                .value(QStringLiteral("measured")));
+        }
+        Send("measurement", {{QStringLiteral("measured"), measured},
+                             {QStringLiteral("waterWithStand"), Utf8(results.waterWithStand)},
+                             {QStringLiteral("reducedDensity"), Utf8(results.reducedDensity)},
+                             {QStringLiteral("volume"), Utf8(results.volume)},
+                             {QStringLiteral("mass"), Utf8(results.mass)}});
+    });
     connect(&station_, &Station::tanksChanged, this, [this] { Send("tanks", {}); });
-    connect(&station_, &Station::faultsChanged, this,
-            [this](bool on) { Send("faults", {{QStringLiteral("on"), on}}); });
+    connect(&station_, &Station::faultsChanged, this, [this](bool on) {
+        Send("faults", {{QStringLiteral("on"), on}});
+    });
 }
 
 void ApiEvents::Open(QTcpSocket* socket) {

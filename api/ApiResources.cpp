@@ -19,12 +19,10 @@ namespace {
 constexpr std::uint64_t MaxTrafficRows = 1000;
 
 const std::vector<ApiRoute> RouteTable = {
-    {"GET", "/tanks", false},        {"GET", "/tanks/{n}", false},
-    {"PATCH", "/tanks/{n}", true},   {"POST", "/measurement", false},
-    {"GET", "/status", false},       {"PUT", "/link", true},
-    {"GET", "/traffic", false},      {"GET", "/events", false},
-    {"GET", "/faults", false},       {"PUT", "/faults", true},
-    {"DELETE", "/faults", false},    {"POST", "/save", false},
+    {"GET", "/tanks", false},        {"GET", "/tanks/{n}", false}, {"PATCH", "/tanks/{n}", true},
+    {"POST", "/measurement", false}, {"GET", "/status", false},    {"PUT", "/link", true},
+    {"GET", "/traffic", false},      {"GET", "/events", false},    {"GET", "/faults", false},
+    {"PUT", "/faults", true},        {"DELETE", "/faults", false}, {"POST", "/save", false},
     {"GET", "/openapi.json", false},
 };
 
@@ -68,8 +66,8 @@ const std::vector<ApiRoute>& ApiResources::Routes() {
     return RouteTable;
 }
 
-ApiReply ApiResources::Handle(const QByteArray& method, const QString& path,
-                              const QUrlQuery& query, const QByteArray& body) {
+ApiReply ApiResources::Handle(const QByteArray& method, const QString& path, const QUrlQuery& query,
+                              const QByteArray& body) {
     QStringList allowed;
     for (const ApiRoute& route : RouteTable) {
         QStringList args;
@@ -154,10 +152,10 @@ ApiReply ApiResources::Measurement() {
     if (station_.MeasurementTimer().Enabled())
         return ApiReply::Error(409, "busy", QStringLiteral("A measurement is running"));
     station_.HostDispatcher().StartMeasurement();
-    return ApiReply::Json({{QStringLiteral("measurement"), QStringLiteral("busy")},
-                           {QStringLiteral("durationMs"),
-                            station_.State().MeasurementSettings.ConvertTime}},
-                          202);
+    return ApiReply::Json(
+        {{QStringLiteral("measurement"), QStringLiteral("busy")},
+         {QStringLiteral("durationMs"), station_.State().MeasurementSettings.ConvertTime}},
+        202);
 }
 
 QJsonObject ApiResources::LinkJson() const {
@@ -169,9 +167,8 @@ QJsonObject ApiResources::LinkJson() const {
 ApiReply ApiResources::Status() {
     TrafficTap& tap = station_.Tap();
     return ApiReply::Json(
-        {{QStringLiteral("measurement"), station_.MeasurementTimer().Enabled()
-                                             ? QStringLiteral("busy")
-                                             : QStringLiteral("idle")},
+        {{QStringLiteral("measurement"),
+          station_.MeasurementTimer().Enabled() ? QStringLiteral("busy") : QStringLiteral("idle")},
          {QStringLiteral("autoCycle"), station_.AutoCycleOn()},
          {QStringLiteral("hostActive"), station_.HostActive()},
          {QStringLiteral("link"), LinkJson()},
@@ -188,9 +185,8 @@ ApiReply ApiResources::Link(const QJsonObject& body) {
     const QJsonValue port = body.value(QStringLiteral("port"));
     if (!open.isBool()) return ApiRefusal::Invalid("open", "true or false required").Reply();
     const double number = port.toDouble(-1);
-    if (!port.isUndefined() &&
-        (!port.isDouble() || number != static_cast<int>(number) || number < 1 ||
-         number > MaxComPort))
+    if (!port.isUndefined() && (!port.isDouble() || number != static_cast<int>(number) ||
+                                number < 1 || number > MaxComPort))
         return ApiRefusal::Invalid("port", QStringLiteral("1 to %1").arg(MaxComPort)).Reply();
     if (!open.toBool()) {
         if (!port.isUndefined())

@@ -31,8 +31,8 @@ void ApiTcpServer::incomingConnection(qintptr descriptor) {
     }
     // Connected before the HTTP layer's own slot, so this one sees each piece first.
     connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-        const qint64 pending = socket->property(PendingProperty).toLongLong() +
-                               socket->bytesAvailable();
+        const qint64 pending =
+            socket->property(PendingProperty).toLongLong() + socket->bytesAvailable();
         socket->setProperty(PendingProperty, pending);
         if (pending <= MaxPendingBytes) return;
         // Nobody else reads this socket again: the answer goes out, and what the client still
@@ -43,8 +43,8 @@ void ApiTcpServer::incomingConnection(qintptr descriptor) {
         socket->write(TooLarge());
         socket->setProperty(PendingProperty, qint64{0});
         connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-            const qint64 drained = socket->property(PendingProperty).toLongLong() +
-                                   socket->readAll().size();
+            const qint64 drained =
+                socket->property(PendingProperty).toLongLong() + socket->readAll().size();
             socket->setProperty(PendingProperty, drained);
             if (drained > MaxDrainBytes) socket->abort();
         });

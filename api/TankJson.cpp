@@ -180,8 +180,7 @@ ApiRefusal PatchSensorObject(STankParams& tank, const QJsonValue& value) {
                 return ApiRefusal::Invalid(QStringLiteral("sensors.table"), "text expected");
             tank.Table = QFile::encodeName(it->toString()).toStdString();
         } else if (key == QLatin1String("thermometers")) {
-            refusal =
-                PatchSensors(tank, *it, "thermometers", ThermometerFields, ThermometerCount);
+            refusal = PatchSensors(tank, *it, "thermometers", ThermometerFields, ThermometerCount);
         } else if (key == QLatin1String("densitometers")) {
             refusal =
                 PatchSensors(tank, *it, "densitometers", DensitometerFields, DensitometerCount);
@@ -227,7 +226,8 @@ ApiRefusal PatchTank(STankParams& tank, const QJsonObject& body, bool& sensorsCh
     sensorsChanged = false;
     // The sensor parameters first: the readings are limited by the sensor height they get.
     if (body.contains(QStringLiteral("sensors"))) {
-        const ApiRefusal refusal = PatchSensorObject(patched, body.value(QStringLiteral("sensors")));
+        const ApiRefusal refusal =
+            PatchSensorObject(patched, body.value(QStringLiteral("sensors")));
         if (refusal.Refused()) return refusal;
         sensorsChanged = true;
     }

@@ -73,7 +73,8 @@ public:
                 headEnd = data.find("\r\n\r\n");
                 if (headEnd != std::string::npos) {
                     const std::size_t at = data.find("Content-Length: ");
-                    length = at == std::string::npos ? 0 : std::strtoul(&data[at + 16], nullptr, 10);
+                    length =
+                        at == std::string::npos ? 0 : std::strtoul(&data[at + 16], nullptr, 10);
                 }
             }
             if (headEnd != std::string::npos && data.size() >= headEnd + 4 + length) break;
@@ -130,10 +131,10 @@ void StatusLatency(int port, int requests) {
         return;
     }
     const double p50 = Percentile(us, 0.5);
-    std::printf("api GET /status (%d requests, loopback, kept alive): p50 %.0f us p99 %.0f us max "
-                "%.0f us (goal p50 <= 1000 us): %s\n",
-                requests, p50, Percentile(us, 0.99), Percentile(us, 1.0),
-                p50 <= 1000 ? "PASS" : "MISS");
+    std::printf(
+        "api GET /status (%d requests, loopback, kept alive): p50 %.0f us p99 %.0f us max "
+        "%.0f us (goal p50 <= 1000 us): %s\n",
+        requests, p50, Percentile(us, 0.99), Percentile(us, 1.0), p50 <= 1000 ? "PASS" : "MISS");
 }
 
 void PolledTurnaround(int port, BenchPty& pty, int requests, int clients) {
@@ -166,7 +167,7 @@ void PolledTurnaround(int port, BenchPty& pty, int requests, int clients) {
     bool ok = true;
     for (int i = 0; i < 200 && ok; ++i)
         ok = Exchange(pty, status, idle) >= 0;  // warm-up
-    double polledSeconds = 0;  // while the pollers were on
+    double polledSeconds = 0;                   // while the pollers were on
     for (int sent = 0; ok && sent < requests; sent += Block) {
         for (int side = 0; side < 2 && ok; ++side) {
             const auto blockStart = Clock::now();
@@ -193,12 +194,13 @@ void PolledTurnaround(int port, BenchPty& pty, int requests, int clients) {
     const double q50 = Percentile(quiet, 0.5);
     const double p50 = Percentile(polled, 0.5);
     const double ratio = p50 / q50;
-    std::printf("api polling (%d clients at 10 Hz, %.0f polls/s, %zu host requests each way): "
-                "host turnaround p50 %.0f us p99 %.0f us polled | %.0f us p99 %.0f us unpolled | "
-                "ratio p50 %.3f (goal <= 1.10): %s\n",
-                clients, static_cast<double>(polls) / std::max(polledSeconds, 1e-9),
-                polled.size(), p50, Percentile(polled, 0.99), q50, Percentile(quiet, 0.99), ratio,
-                ratio <= 1.10 ? "PASS" : "MISS");
+    std::printf(
+        "api polling (%d clients at 10 Hz, %.0f polls/s, %zu host requests each way): "
+        "host turnaround p50 %.0f us p99 %.0f us polled | %.0f us p99 %.0f us unpolled | "
+        "ratio p50 %.3f (goal <= 1.10): %s\n",
+        clients, static_cast<double>(polls) / std::max(polledSeconds, 1e-9), polled.size(), p50,
+        Percentile(polled, 0.99), q50, Percentile(quiet, 0.99), ratio,
+        ratio <= 1.10 ? "PASS" : "MISS");
 }
 
 }  // namespace
@@ -228,7 +230,8 @@ int main(int argc, char** argv) {
     }
     // The start-up measurement ends; while the host talks no other one starts.
     const auto patience = Clock::now() + 10s;
-    while (Clock::now() < patience && Exchange(pty, HostFrame("@000C00"), HostFrame("@000C020007")) < 0)
+    while (Clock::now() < patience &&
+           Exchange(pty, HostFrame("@000C00"), HostFrame("@000C020007")) < 0)
         std::this_thread::sleep_for(50ms);
     StatusLatency(port, requests);
     PolledTurnaround(port, pty, requests, clients);

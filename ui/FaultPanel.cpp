@@ -62,7 +62,7 @@ void FaultPanel::ShowSettings(const FaultSettings& s) {
     const QList<QWidget*> inputs = findChildren<QWidget*>();
     for (QWidget* input : inputs)
         input->blockSignals(true);
-    ui_->DelayModeBox->setCurrentIndex(s.delayMs == 0 ? NoDelay
+    ui_->DelayModeBox->setCurrentIndex(s.delayMs == 0  ? NoDelay
                                        : s.randomDelay ? RandomDelay
                                                        : FixedDelay);
     if (s.delayMs > 0) ui_->DelaySpin->setValue(s.delayMs);
@@ -74,7 +74,8 @@ void FaultPanel::ShowSettings(const FaultSettings& s) {
     if (s.badFcs.every > 0) ui_->BadFcsEverySpin->setValue(s.badFcs.every);
     ui_->ForcedBusyBox->setChecked(s.forcedBusy);
     ui_->SilenceBox->setChecked(s.silenced.any());
-    if (s.silenced.any()) ui_->SilenceEdit->setText(QString::fromStdString(FormatUnitSet(s.silenced)));
+    if (s.silenced.any())
+        ui_->SilenceEdit->setText(QString::fromStdString(FormatUnitSet(s.silenced)));
     for (QWidget* input : inputs)
         input->blockSignals(false);
     noReplyNextArmed_ = s.noReply.next;

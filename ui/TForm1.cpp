@@ -14,12 +14,12 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
+#include "model/TankReadings.h"
 #include "model/TankRules.h"
 #include "ui/LocaleNumbers.h"
 #include "ui/Messages.h"
 #include "ui/OperatorTexts.h"
 #include "ui/StatusBarFields.h"
-#include "model/TankReadings.h"
 #include "ui/TrafficMonitor.h"
 #include "ui_TForm1.h"
 

@@ -13,10 +13,10 @@
 
 #include "hostlink/FrameDescription.h"
 #include "hostlink/ReplyDecoder.h"
+#include "station/TrafficTap.h"
 #include "ui/FaultPanel.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
-#include "station/TrafficTap.h"
 #include "ui_TrafficMonitor.h"
 
 namespace {

@@ -23,9 +23,9 @@ class ApiEndToEndTest : public QObject {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(name));
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(SONDRIX_BINARY),
-                      QStringList{QStringLiteral("--headless"), QStringLiteral("--dir"), dir} +
-                          extra);
+        process.start(
+            QStringLiteral(SONDRIX_BINARY),
+            QStringList{QStringLiteral("--headless"), QStringLiteral("--dir"), dir} + extra);
     }
 
     static bool WaitLog(QProcess& process, QString& log, const QString& text) {

@@ -72,8 +72,8 @@ private slots:
         QTest::addColumn<QString>("error");
         const auto row = [](const char* name, const char* method, const char* path,
                             const QByteArray& body, int status, const char* error = "") {
-            QTest::newRow(name) << QByteArray(method) << QString::fromLatin1(path) << body
-                                << status << QString::fromLatin1(error);
+            QTest::newRow(name) << QByteArray(method) << QString::fromLatin1(path) << body << status
+                                << QString::fromLatin1(error);
         };
         row("tanks", "GET", "/tanks", {}, 200);
         row("tank 1", "GET", "/tanks/1", {}, 200);
@@ -204,19 +204,22 @@ private slots:
         QCOMPARE(changed.size(), 1);
 
         // Typed numbers are truncated to tenths, as in the main window.
-        QCOMPARE(Call("PATCH", "/tanks/1", R"({"level": 1234.56})").Json().object()["level"].toDouble(),
-                 1234.5);
+        QCOMPARE(
+            Call("PATCH", "/tanks/1", R"({"level": 1234.56})").Json().object()["level"].toDouble(),
+            1234.5);
         // Sensor parameters as in the sensor window: the height no lower than 125 mm, spot
         // temperatures limited, the fitted sensors counted again.
         const QJsonObject sensors =
             Call("PATCH", "/tanks/3",
                  R"({"sensors": {"sensorHeight": 10, "thermometers": [{"id": "28AA000000000001",
                      "temperature": -99}]}})")
-                .Json().object()["sensors"]
+                .Json()
+                .object()["sensors"]
                 .toObject();
         QCOMPARE(sensors.value("sensorHeight").toDouble(), 125.0);
         QCOMPARE(sensors.value("thermometersFitted").toInt(), 1);
-        QCOMPARE(sensors.value("thermometers").toArray()[0].toObject()["temperature"].toDouble(), -40.0);
+        QCOMPARE(sensors.value("thermometers").toArray()[0].toObject()["temperature"].toDouble(),
+                 -40.0);
         QCOMPARE(sensors.value("thermometers").toArray()[0].toObject()["id"].toString(),
                  QStringLiteral("28AA000000000001"));
         QCOMPARE(state->Tanks[2].NumDT, 1);
@@ -225,21 +228,25 @@ private slots:
     void measurementStartsAsTheHostsDoes() {
         QCOMPARE(Call("POST", "/measurement").status, 202);
         QVERIFY(station->MeasurementTimer().Enabled());
-        QCOMPARE(Call("GET", "/status").Json().object()["measurement"].toString(), QStringLiteral("busy"));
+        QCOMPARE(Call("GET", "/status").Json().object()["measurement"].toString(),
+                 QStringLiteral("busy"));
         QCOMPARE(host->Ask(Status), Busy);
         // One at a time, as the host's busy reply says.
         const HttpAnswer again = Call("POST", "/measurement");
         QCOMPARE(again.status, 409);
         QCOMPARE(again.ErrorKey(), QStringLiteral("busy"));
         station->HostDispatcher().Timer1Timer();
-        QCOMPARE(Call("GET", "/status").Json().object()["measurement"].toString(), QStringLiteral("idle"));
+        QCOMPARE(Call("GET", "/status").Json().object()["measurement"].toString(),
+                 QStringLiteral("idle"));
         QCOMPARE(host->Ask(Status), Idle);
     }
 
     void linkClosesAndOpens() {
-        QCOMPARE(Call("PUT", "/link", R"({"open": false})").Json().object()["open"].toBool(), false);
+        QCOMPARE(Call("PUT", "/link", R"({"open": false})").Json().object()["open"].toBool(),
+                 false);
         QVERIFY(!station->IsOpen());
-        const QJsonObject link = Call("PUT", "/link", R"({"open": true, "port": 1})").Json().object();
+        const QJsonObject link =
+            Call("PUT", "/link", R"({"open": true, "port": 1})").Json().object();
         QVERIFY(link.value("open").toBool());
         QCOMPARE(link.value("port").toInt(), 1);
         QCOMPARE(host->Ask(Status), Idle);
@@ -264,8 +271,9 @@ private slots:
         QCOMPARE(host->Ask(Status), Idle);
 
         // Units silenced: unit 0 gets no reply at all.
-        QCOMPARE(Call("PUT", "/faults", R"({"silenced": "00"})").Json().object()["silenced"].toString(),
-                 QStringLiteral("00"));
+        QCOMPARE(
+            Call("PUT", "/faults", R"({"silenced": "00"})").Json().object()["silenced"].toString(),
+            QStringLiteral("00"));
         host->Write(Status);
         QVERIFY(host->Silent(300));
 
@@ -289,7 +297,8 @@ private slots:
         QCOMPARE(page.value("next").toInteger(), next + 2);
         QVERIFY(!page.value("lost").toBool());
         QCOMPARE(Call("GET", QStringLiteral("/traffic?since=%1").arg(next + 2))
-                     .Json().object()["rows"]
+                     .Json()
+                     .object()["rows"]
                      .toArray()
                      .size(),
                  0);
@@ -344,7 +353,8 @@ private slots:
             const QString method = QString::fromLatin1(route.method).toLower();
             QVERIFY2(operations.contains(method), route.path);
             // Each documented answer other than an error is the route's own success status.
-            const QJsonObject responses = operations.value(method).toObject()["responses"].toObject();
+            const QJsonObject responses =
+                operations.value(method).toObject()["responses"].toObject();
             QVERIFY2(responses.contains(QStringLiteral("401")), route.path);
             if (route.takesBody) {
                 QVERIFY2(operations.value(method).toObject().contains("requestBody"), route.path);
