@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include "api/ApiEndpoint.h"
 #include "model/Settings.h"
 
 namespace {
@@ -44,7 +45,17 @@ ProgramOptions ParseProgramOptions(const QStringList& args) {
         QStringLiteral("Listen on TCP instead of a COM port, one host at a time; ADDR is "
                        "127.0.0.1 unless given (an IPv6 one in brackets). Kept in Sondrix.ini."),
         QStringLiteral("[ADDR:]PORT"));
-    parser.addOptions({help, version, headless, dir, port, tcp});
+    const QCommandLineOption api(
+        QStringLiteral("api"),
+        QStringLiteral("Serve the control API (HTTP/JSON under /api/v1) on [ADDR:]PORT; the "
+                       "address is 127.0.0.1 unless given."),
+        QStringLiteral("[ADDR:]PORT"));
+    const QCommandLineOption apiToken(
+        QStringLiteral("api-token-file"),
+        QStringLiteral("The control API asks for the token in the first line of FILE "
+                       "(Authorization: Bearer); an address other than loopback needs one."),
+        QStringLiteral("FILE"));
+    parser.addOptions({help, version, headless, dir, port, tcp, api, apiToken});
 
     ProgramOptions options;
     // Without an application object the parser cannot know the program's name.
@@ -89,6 +100,18 @@ ProgramOptions ParseProgramOptions(const QStringList& args) {
         if (!options.tcp)
             return failure(QStringLiteral("--tcp takes [ADDR:]PORT, PORT from 1 to 65535, not ") +
                            parser.value(tcp));
+    }
+    if (parser.isSet(apiToken)) options.apiTokenFile = parser.value(apiToken);
+    if (parser.isSet(api)) {
+        std::optional<ApiEndpoint> endpoint = ParseApiListen(parser.value(api));
+        if (!endpoint)
+            return failure(QStringLiteral("--api takes [ADDR:]PORT (an IP address, a port from "
+                                          "1 to 65535), not ") +
+                           parser.value(api));
+        // The token itself is read at the start; here only that there is to be one.
+        if (!parser.isSet(apiToken) && !endpoint->address.isLoopback())
+            return failure(ApiEndpointRefusal(*endpoint));
+        options.api = parser.value(api);
     }
     return options;
 }

@@ -16,6 +16,8 @@ struct ProgramOptions {
     QString dir;                   // the folder of Sondrix.ini and ports/; empty: the program's
     std::optional<unsigned> port;  // COM N to open instead of ComPort
     std::optional<TcpLine> tcp;    // a TCP port to listen on instead of a COM port
+    QString api;                   // --api [ADDR:]PORT, checked; empty: as Sondrix.ini says
+    QString apiTokenFile;          // --api-token-file FILE
     QString text;                  // the usage, the version, or what is wrong
 };
 

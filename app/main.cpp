@@ -1,9 +1,12 @@
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
 #include <exception>
 
+#include "api/ApiServer.h"
+#include "app/ApiStart.h"
 #include "app/CommandLine.h"
 #include "app/ExitCodes.h"
 #include "app/HeadlessLog.h"
@@ -47,6 +50,38 @@ bool TakeFolder(InstanceLock& lock, const QString& dir, bool windows) {
     return false;
 }
 
+// The control API as --api asks for it, before anything else starts: a refusal ends the run.
+bool StartApiFromCommandLine(ApiServer& api, const ProgramOptions& options, bool windows) {
+    if (options.api.isEmpty()) return true;
+    const QString reason = StartApi(api, options.api, options.apiTokenFile);
+    if (reason.isEmpty()) {
+        HeadlessLog::Line("api-listening", QStringLiteral("port %1").arg(api.Port()));
+        return true;
+    }
+    HeadlessLog::Line("api-refused", reason);
+    if (windows) ShowMessage(nullptr, reason);
+    return false;
+}
+
+// Or as Sondrix.ini asks for it, once the settings are loaded: a refusal is told, and the
+// program runs on without the API.
+void StartApiFromIni(ApiServer& api, const ProgramOptions& options, const SystemState& state,
+                     bool windows) {
+    if (!options.api.isEmpty()) return;
+    SApiSettings settings = state.ApiSettings;
+    if (!options.apiTokenFile.isEmpty())
+        settings.TokenFile = QFile::encodeName(options.apiTokenFile).toStdString();
+    bool started = false;
+    const QString reason = StartApiFromSettings(api, settings, started);
+    if (!started) return;
+    if (reason.isEmpty()) {
+        HeadlessLog::Line("api-listening", QStringLiteral("port %1").arg(api.Port()));
+        return;
+    }
+    HeadlessLog::Line("api-refused", reason);
+    if (windows) ShowMessage(nullptr, reason);
+}
+
 int RunHeadless(int& argc, char** argv, ProgramOptions options) {
     QCoreApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Sondrix"));
@@ -57,9 +92,12 @@ int RunHeadless(int& argc, char** argv, ProgramOptions options) {
     SystemState state;
     Station station(state, options.dir, SystemNumberFormat());
     HeadlessLog log(station);
+    ApiServer api(station);
+    if (!StartApiFromCommandLine(api, options, false)) return ExitUsage;
     SignalCloser closer([] { QCoreApplication::quit(); });
     HeadlessLog::Line("started", options.dir);
     station.Start(options.port, options.tcp);
+    StartApiFromIni(api, options, state, false);
     app.exec();
     // Signals that come while the program ends are ignored: the exit stays the one chosen.
     closer.Retire();
@@ -90,7 +128,10 @@ int RunWindows(SondrixApplication& app, ProgramOptions options) {
 
     SystemState state;
     Station station(state, options.dir, SystemNumberFormat());
+    ApiServer api(station);
+    if (!StartApiFromCommandLine(api, options, true)) return ExitUsage;
     TForm1 form(station, options.port, options.tcp);
+    StartApiFromIni(api, options, state, true);
     TFSystem system(state, &form);
     TFTank tank(state, station.MeasurementTimer(), &form);
     TfAbout about(&form);

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view ComSection = "COM CONFIG";
 constexpr std::string_view AppSection = "APP CONFIG";
+constexpr std::string_view ApiSection = "CONTROL API";
 constexpr std::int32_t MinConvertTime = 1000;
 constexpr std::int32_t MaxConvertTime = 30000;
 constexpr std::int32_t DefaultAutoCycle = 2000;
@@ -152,6 +153,8 @@ void LoadConfig(const std::string& path, SystemState& state) {
         std::clamp(ReadInt(ini, AppSection, "ConvertTime", 3000), MinConvertTime, MaxConvertTime);
     m.AutoCycle =
         std::max(ReadInt(ini, AppSection, "AutoCycle", DefaultAutoCycle), 2 * m.ConvertTime);
+    state.ApiSettings.Listen = ini.Get(ApiSection, "Listen").value_or(std::string());
+    state.ApiSettings.TokenFile = ini.Get(ApiSection, "TokenFile").value_or(std::string());
 
     for (int i = 0; i < TankCount; ++i) {
         // A tank starts from the defaults; the members without a key are not used in Tanks.
@@ -194,6 +197,12 @@ std::string SaveConfig(const std::string& path, const SystemState& state) {
     }
     ini.Set(AppSection, "ConvertTime", ToText(state.MeasurementSettings.ConvertTime));
     ini.Set(AppSection, "AutoCycle", ToText(state.MeasurementSettings.AutoCycle));
+    // A file that never had the API on does not get its section.
+    const auto setApiKey = [&ini](std::string_view key, const std::string& value) {
+        if (!value.empty() || ini.Get(ApiSection, key)) ini.Set(ApiSection, key, value);
+    };
+    setApiKey("Listen", state.ApiSettings.Listen);
+    setApiKey("TokenFile", state.ApiSettings.TokenFile);
 
     for (int i = 0; i < TankCount; ++i) {
         const std::string section = TankSection(i);

@@ -39,3 +39,22 @@ std::optional<std::bitset<256>> ParseUnitSet(std::string_view text) {
     }
     return units;
 }
+
+std::string FormatUnitSet(const std::bitset<256>& units) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    const auto hex = [](std::size_t unit) {
+        return std::string{Digits[unit / 16], Digits[unit % 16]};
+    };
+    std::string text;
+    for (std::size_t unit = 0; unit < units.size(); ++unit) {
+        if (!units[unit]) continue;
+        std::size_t last = unit;
+        while (last + 1 < units.size() && units[last + 1])
+            ++last;
+        if (!text.empty()) text += ' ';
+        text += hex(unit);
+        if (last != unit) text += '-' + hex(last);
+        unit = last;
+    }
+    return text;
+}

@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // A fault that strikes the next reply once, every Nth reply, or both.
@@ -29,3 +30,6 @@ struct FaultSettings {
 // Reads a list of unit numbers in hex, as they stand in a frame: "00", "0F", "0x10", ranges
 // "00-03", separated by commas or blanks. Nothing when a word is not such a number or range.
 std::optional<std::bitset<256>> ParseUnitSet(std::string_view text);
+
+// The units as ParseUnitSet reads them back: "00-03 0A"; "" for none.
+std::string FormatUnitSet(const std::bitset<256>& units);

@@ -36,6 +36,13 @@ struct SMeasurementSettings {
     std::int32_t AutoCycle = 6000;    // ms, at least 2 x ConvertTime
 };
 
+// The control API for test scripts; not a setting of the gauge system. Off while Listen is
+// empty; Listen is "[ADDR:]PORT", TokenFile a file whose first line is the Bearer token.
+struct SApiSettings {
+    std::string Listen;
+    std::string TokenFile;
+};
+
 // The whole simulated measuring system. One instance lives for the program's run; everything in
 // it is touched on the main thread only.
 struct SystemState {
@@ -43,6 +50,7 @@ struct SystemState {
     TankArray Measured;
     SComSettings ComSettings;
     SMeasurementSettings MeasurementSettings;
+    SApiSettings ApiSettings;
     std::string IniPath;
 
     SystemState();

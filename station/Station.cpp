@@ -52,6 +52,7 @@ Station::Station(SystemState& state, const QString& settingsDir, NumberFormat nu
     Timer1.SetEnabled(false);
     for (STankParams& tank : state_.Measured)
         tank.CalTable.clear();
+    tap_.SetFaultsHook([this] { emit faultsChanged(tap_.FaultsActing()); });
 }
 
 Station::~Station() {
@@ -83,7 +84,7 @@ void Station::Stop() {
     stopped_ = true;
     Timer1.SetEnabled(false);
     Timer2.SetEnabled(false);
-    tap_.Detach();
+    tap_.DetachAll();
     for (STankParams& tank : state_.Measured)
         tank.CalTable.clear();
     const bool wasOpen = Line().IsOpen();

@@ -83,6 +83,9 @@ public:
     // Timer1: on exactly while a measurement runs.
     QtTimer& MeasurementTimer() { return Timer1; }
     const QtTimer& MeasurementTimer() const { return Timer1; }
+    // The automatic cycle's Timer2 runs; Timer3 counts down the host's silence.
+    bool AutoCycleOn() const { return Timer2.Enabled(); }
+    bool HostActive() const { return Timer3.Enabled(); }
     const SerialLink& Link() const { return link_; }
     const TcpLink& Tcp() const { return tcp_; }
     TrafficTap& Tap() { return tap_; }
@@ -108,6 +111,8 @@ signals:
     // Every text the host sends, garbage included.
     void hostActive();
     void saveFailed(const QString& message);
+    // Faults act on the wire (on), or no longer do: set or cleared, or their viewers gone.
+    void faultsChanged(bool on);
 
 private:
     int CurrentTank() const override { return currentTank_; }

@@ -31,20 +31,37 @@ TrafficTap::TrafficTap(Dispatcher& dispatcher)
 }
 
 TrafficTap::~TrafficTap() {
-    Detach();
+    faultsHook_ = nullptr;
+    DetachAll();
 }
 
-void TrafficTap::Attach() {
-    if (attached_) return;
-    attached_ = true;
+void TrafficTap::Attach(const void* viewer) {
+    const bool first = viewers_.empty();
+    if (!viewers_.insert(viewer).second) return;
+    if (first) Connect();
+    if (faultsHook_) faultsHook_();
+}
+
+void TrafficTap::Detach(const void* viewer) {
+    if (viewers_.erase(viewer) == 0) return;
+    if (viewers_.empty()) Disconnect();
+    if (faultsHook_) faultsHook_();
+}
+
+void TrafficTap::DetachAll() {
+    if (viewers_.empty()) return;
+    viewers_.clear();
+    Disconnect();
+    if (faultsHook_) faultsHook_();
+}
+
+void TrafficTap::Connect() {
     dispatcher_.SetHandoverClock(SteadyUs);
     dispatcher_.SetObserver([this](const DispatchEvent& event) { recorder_.Record(event); });
     InstallFilter();
 }
 
-void TrafficTap::Detach() {
-    if (!attached_) return;
-    attached_ = false;
+void TrafficTap::Disconnect() {
     dispatcher_.SetReplyFilter(nullptr);
     dispatcher_.SetObserver({});
     dispatcher_.SetHandoverClock({});
@@ -52,11 +69,13 @@ void TrafficTap::Detach() {
 
 void TrafficTap::SetFaults(const FaultSettings& settings) {
     injector_.SetSettings(settings);
+    ++faultsRevision_;
     InstallFilter();
+    if (faultsHook_) faultsHook_();
 }
 
 void TrafficTap::InstallFilter() {
-    if (!attached_) return;
+    if (!Attached()) return;
     // With every fault off the replies take the dispatcher's own path; replies still held back
     // keep the filter in place so that none is overtaken.
     const bool needed = injector_.Settings().AnyOn() || injector_.Held() > 0;
@@ -64,5 +83,5 @@ void TrafficTap::InstallFilter() {
 }
 
 void TrafficTap::WriteFailed() {
-    if (attached_) recorder_.RecordTransmissionError();
+    if (Attached()) recorder_.RecordTransmissionError();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <set>
 #include <string_view>
 
 #include "hostlink/FaultInjector.h"
@@ -11,8 +14,8 @@
 class Dispatcher;
 
 // What ties the traffic monitor to the dispatcher, which knows nothing of it: the observer hook
-// and the reply filter are set only while a viewer is attached, so an unwatched line costs the
-// reply path nothing. Main thread only.
+// and the reply filter are set only while a viewer is attached (the monitor, the control API),
+// so an unwatched line costs the reply path nothing. Main thread only.
 class TrafficTap {
 public:
     explicit TrafficTap(Dispatcher& dispatcher);
@@ -20,14 +23,22 @@ public:
     TrafficTap(const TrafficTap&) = delete;
     TrafficTap& operator=(const TrafficTap&) = delete;
 
-    // A viewer calls these as it is shown and closed.
-    void Attach();
-    void Detach();
-    bool Attached() const { return attached_; }
+    // A viewer calls these as it is shown and closed; each viewer counts once, however often
+    // it calls. The monitor is the viewer without a name.
+    void Attach(const void* viewer = nullptr);
+    void Detach(const void* viewer = nullptr);
+    void DetachAll();
+    bool Attached() const { return !viewers_.empty(); }
 
-    // The fault panel's settings; they act only while a viewer is attached.
+    // The fault settings, from the monitor's panel or the control API; they act only while a
+    // viewer is attached.
     void SetFaults(const FaultSettings& settings);
     const FaultInjector& Faults() const { return injector_; }
+    bool FaultsActing() const { return Attached() && injector_.Settings().AnyOn(); }
+    // Counts every SetFaults, so that a view can tell the settings were changed elsewhere.
+    std::uint64_t FaultsRevision() const { return faultsRevision_; }
+    // Told after each change of the settings and each attach or detach.
+    void SetFaultsHook(std::function<void()> hook) { faultsHook_ = std::move(hook); }
 
     // A write the link reports as failed counts as a transmission error.
     void WriteFailed();
@@ -38,6 +49,8 @@ public:
 
 private:
     void InstallFilter();
+    void Connect();
+    void Disconnect();
 
     Dispatcher& dispatcher_;
     TrafficLog log_;
@@ -45,5 +58,7 @@ private:
     TrafficRecorder recorder_;
     QtTimer delayTimer_{0};
     FaultInjector injector_;
-    bool attached_ = false;
+    std::set<const void*> viewers_;
+    std::uint64_t faultsRevision_ = 0;
+    std::function<void()> faultsHook_;
 };

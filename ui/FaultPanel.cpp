@@ -58,6 +58,31 @@ void FaultPanel::AllOff() {
     Changed();
 }
 
+void FaultPanel::ShowSettings(const FaultSettings& s) {
+    const QList<QWidget*> inputs = findChildren<QWidget*>();
+    for (QWidget* input : inputs)
+        input->blockSignals(true);
+    ui_->DelayModeBox->setCurrentIndex(s.delayMs == 0  ? NoDelay
+                                       : s.randomDelay ? RandomDelay
+                                                       : FixedDelay);
+    if (s.delayMs > 0) ui_->DelaySpin->setValue(s.delayMs);
+    ui_->NoReplyNextBox->setChecked(s.noReply.next);
+    ui_->NoReplyEveryBox->setChecked(s.noReply.every > 0);
+    if (s.noReply.every > 0) ui_->NoReplyEverySpin->setValue(s.noReply.every);
+    ui_->BadFcsNextBox->setChecked(s.badFcs.next);
+    ui_->BadFcsEveryBox->setChecked(s.badFcs.every > 0);
+    if (s.badFcs.every > 0) ui_->BadFcsEverySpin->setValue(s.badFcs.every);
+    ui_->ForcedBusyBox->setChecked(s.forcedBusy);
+    ui_->SilenceBox->setChecked(s.silenced.any());
+    if (s.silenced.any())
+        ui_->SilenceEdit->setText(QString::fromStdString(FormatUnitSet(s.silenced)));
+    for (QWidget* input : inputs)
+        input->blockSignals(false);
+    noReplyNextArmed_ = s.noReply.next;
+    badFcsNextArmed_ = s.badFcs.next;
+    ShowState(s);
+}
+
 void FaultPanel::ShowStruck(const FaultSettings& current) {
     if (noReplyNextArmed_ && !current.noReply.next) {
         const QSignalBlocker quiet(ui_->NoReplyNextBox);

@@ -21,6 +21,8 @@ public:
 
     // The settings the panel shows.
     FaultSettings Settings() const;
+    // Shows settings made elsewhere, without calling onChanged.
+    void ShowSettings(const FaultSettings& settings);
     // Switches every fault off.
     void AllOff();
     // Unchecks the "next" faults that have struck since the panel armed them; current is what

@@ -15,3 +15,10 @@ inline QString FolderInUseText(const QString& folder, qint64 pid) {
         .arg(folder)
         .arg(pid);
 }
+
+// The prompt of the control API's address, set from the settings menu.
+inline QString ControlApiPromptText() {
+    return QStringLiteral(
+        "Адрес управляющего API: [адрес:]порт, например 8080 или 127.0.0.1:8080.\n"
+        "Пусто: API выключен. Действует со следующего запуска программы.");
+}

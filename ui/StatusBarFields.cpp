@@ -48,6 +48,11 @@ StatusBarFields::StatusBarFields(QStatusBar* bar, QLabel* icon)
     port_ = AddField("PortField", 72, 0);
     link_ = AddField("LinkStatusField", 230, 0);
     measurement_ = AddField("MeasurementField", 50, 1);
+    // Shown only while faults act, so that a fault injected from anywhere is never unseen.
+    faults_ = AddField("FaultField", 110, 0);
+    faults_->setText(QStringLiteral("Сбои включены"));
+    faults_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    faults_->hide();
 
     for (QWidget* clickable : {static_cast<QWidget*>(bar_), static_cast<QWidget*>(icon_)}) {
         clickable->installEventFilter(this);
@@ -69,6 +74,14 @@ QLabel* StatusBarFields::AddField(const char* name, int width, int stretch) {
     field->setFrameShadow(QFrame::Sunken);
     bar_->addPermanentWidget(field, stretch);
     return field;
+}
+
+void StatusBarFields::ShowFaults(bool on) {
+    faults_->setVisible(on);
+}
+
+bool StatusBarFields::FaultsShown() const {
+    return !faults_->isHidden();
 }
 
 void StatusBarFields::ShowConnection(bool connected) {

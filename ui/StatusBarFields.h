@@ -21,6 +21,10 @@ public:
     void ShowConnection(bool connected);
     bool Connected() const;
 
+    // The field that says faults are on, visible only while they are.
+    void ShowFaults(bool on);
+    bool FaultsShown() const;
+
     void SetPortField(const QString& text);
     void SetLinkStatus(const QString& text);
     void SetMeasurementField(const QString& text);
@@ -43,5 +47,6 @@ private:
     QLabel* port_ = nullptr;
     QLabel* link_ = nullptr;
     QLabel* measurement_ = nullptr;
+    QLabel* faults_ = nullptr;
     std::array<QPixmap, 2> images_;  // the image list: "0" not connected, "1" connected
 };

@@ -9,17 +9,18 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalBlocker>
 
+#include "model/TankReadings.h"
 #include "model/TankRules.h"
 #include "ui/LocaleNumbers.h"
 #include "ui/Messages.h"
 #include "ui/OperatorTexts.h"
 #include "ui/StatusBarFields.h"
-#include "ui/TankReadings.h"
 #include "ui/TrafficMonitor.h"
 #include "ui_TForm1.h"
 
@@ -110,6 +111,7 @@ void TForm1::Connect() {
     connect(ui_->N_Protocol, &QAction::triggered, this, [this] { N_ProtocolClick(); });
     connect(ui_->N_About, &QAction::triggered, this, [this] { N_AboutClick(); });
     connect(ui_->N_Monitor, &QAction::triggered, this, [this] { OpenMonitor(); });
+    connect(ui_->N_ControlApi, &QAction::triggered, this, [this] { N_ControlApiClick(); });
 
     connect(&station_, &Station::measurementEnded, this, &TForm1::ShowResults);
     connect(&station_, &Station::tanksChanged, this, &TForm1::FollowTanks);
@@ -117,6 +119,7 @@ void TForm1::Connect() {
             &StatusBarFields::SetMeasurementField);
     connect(&station_, &Station::linkStatusChanged, status_, &StatusBarFields::SetLinkStatus);
     connect(&station_, &Station::connectionChanged, this, &TForm1::ShowConnection);
+    connect(&station_, &Station::faultsChanged, status_, &StatusBarFields::ShowFaults);
 }
 
 void TForm1::FormCreate(std::optional<unsigned> port, std::optional<TcpLine> tcp) {
@@ -125,6 +128,7 @@ void TForm1::FormCreate(std::optional<unsigned> port, std::optional<TcpLine> tcp
     monitor_.SetIniPath(state_.IniPath);
     Refresh();
     ShowConnection(station_.IsOpen());
+    status_->ShowFaults(station_.Tap().FaultsActing());
     status_->SetLinkStatus(FromUtf8(station_.LinkStatus()));
     if (station_.IsOpen()) {
         status_->SetPortField(LineText());
@@ -306,6 +310,17 @@ void TForm1::N_SpecialClick() {
 void TForm1::SetAboutWindow(QDialog* window) {
     aboutWindow_ = window;
     if (window) window->addAction(ui_->NHelp);
+}
+
+void TForm1::N_ControlApiClick() {
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("ControlApiDialog"));
+    dialog.setWindowTitle(QStringLiteral("Управляющий API"));
+    dialog.setLabelText(ControlApiPromptText());
+    dialog.setTextValue(QString::fromStdString(state_.ApiSettings.Listen));
+    if (dialog.exec() != QDialog::Accepted) return;
+    // Saved with the rest; the server starts with it at the next start of the program.
+    state_.ApiSettings.Listen = dialog.textValue().trimmed().toStdString();
 }
 
 void TForm1::N_AboutClick() {

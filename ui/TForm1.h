@@ -53,6 +53,9 @@ public:
     unsigned PortNumber() const { return station_.PortNumber(); }
     // The traffic monitor, which the menu item "Монитор обмена" opens; none before that.
     void OpenMonitor();
+    // The control API's address for the next start ([CONTROL API] Listen), asked for in a
+    // dialog named "ControlApiDialog".
+    void N_ControlApiClick();
     TrafficMonitor* MonitorWindow() const { return monitor_.Window(); }
 
 protected:

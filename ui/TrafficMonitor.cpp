@@ -13,10 +13,10 @@
 
 #include "hostlink/FrameDescription.h"
 #include "hostlink/ReplyDecoder.h"
+#include "station/TrafficTap.h"
 #include "ui/FaultPanel.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
-#include "station/TrafficTap.h"
 #include "ui_TrafficMonitor.h"
 
 namespace {
@@ -77,7 +77,10 @@ TrafficMonitor::TrafficMonitor(TrafficTap& link, QWidget* parent)
     ui_->ListSplitter->setStretchFactor(1, 1);
 
     ui_->Faults->current = [this] { return link_.Faults().Settings(); };
-    ui_->Faults->onChanged = [this](const FaultSettings& s) { link_.SetFaults(s); };
+    ui_->Faults->onChanged = [this](const FaultSettings& s) {
+        link_.SetFaults(s);
+        faultsSeen_ = link_.FaultsRevision();
+    };
     connect(ui_->PauseButton, &QPushButton::toggled, this,
             [this](bool paused) { link_.Recorder().SetPaused(paused); });
     connect(ui_->ClearButton, &QPushButton::clicked, this, [this] { Clear(); });
@@ -124,6 +127,11 @@ void TrafficMonitor::Refresh() {
     if (model_.Refresh() && ui_->AutoScrollBox->isChecked()) ui_->TrafficView->scrollToBottom();
     ui_->RowCountLabel->setText(QStringLiteral("Строк: ") + QString::number(model_.rowCount()));
     ShowCounters();
+    // Faults set elsewhere (the control API) show in the panel as if set here.
+    if (link_.FaultsRevision() != faultsSeen_) {
+        faultsSeen_ = link_.FaultsRevision();
+        ui_->Faults->ShowSettings(link_.Faults().Settings());
+    }
     ui_->Faults->ShowStruck(link_.Faults().Settings());
 }
 

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -51,4 +52,5 @@ private:
     std::unique_ptr<Ui::TrafficMonitor> ui_;
     TrafficTableModel model_;
     QTimer refresh_;
+    std::uint64_t faultsSeen_ = 0;
 };

@@ -2,6 +2,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QInputDialog>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
@@ -38,6 +39,24 @@ private:
     QStringList opened;
 
 private slots:
+    void controlApiAddressIsSetFromTheMenu() {
+        Start();
+        bool asked = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = form->findChild<QInputDialog*>(QStringLiteral("ControlApiDialog"));
+            QVERIFY(dialog);
+            asked = true;
+            dialog->setTextValue(QStringLiteral(" 127.0.0.1:8080 "));
+            dialog->accept();
+        });
+        Find<QAction>("N_ControlApi")->trigger();
+        QVERIFY(asked);
+        QCOMPARE(state->ApiSettings.Listen, std::string("127.0.0.1:8080"));
+        form->close();  // saves
+        QVERIFY(folder->IniText().contains(QStringLiteral("[CONTROL API]")));
+        QVERIFY(folder->IniText().contains(QStringLiteral("Listen=127.0.0.1:8080")));
+    }
+
     void cleanup() {
         Stop();
         opened.clear();

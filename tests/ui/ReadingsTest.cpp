@@ -4,7 +4,7 @@
 #include <QStatusBar>
 
 #include "MainWindowFixture.h"
-#include "ui/TankReadings.h"
+#include "model/TankReadings.h"
 
 // The tank buttons, the five readings with their edit boxes and track bars, and the result
 // block of the main window.

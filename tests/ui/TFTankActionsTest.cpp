@@ -6,7 +6,7 @@
 
 #include "TankWindowFixture.h"
 #include "config/Config.h"
-#include "ui/Cp1251.h"
+#include "station/Cp1251.h"
 
 // What the sensor parameters window does beyond editing: "apply to all", the file dialog and the
 // close that saves.

@@ -2,7 +2,7 @@
 
 #include "FieldFit.h"
 #include "TankWindowFixture.h"
-#include "ui/Cp1251.h"
+#include "station/Cp1251.h"
 
 // Every edit of the sensor parameters window shows the widest value it can hold whole, in the
 // locale the test runs in: the text the window puts there fits the edit in the edit's own font,

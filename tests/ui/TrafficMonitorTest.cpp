@@ -240,6 +240,36 @@ private slots:
         QCOMPARE(host->Ask(Status), Idle);
     }
 
+    void faultsSetElsewhereAreNeverUnseen() {
+        OpenMonitor();
+        QLabel* field = form->findChild<QLabel*>(QStringLiteral("FaultField"));
+        QVERIFY(field);
+        QVERIFY(field->isHidden());
+        // Another viewer (the control API) holds the tap and sets faults: the panel shows them
+        // at its next refresh, and the status bar at once.
+        const int api = 0;
+        station->Tap().Attach(&api);
+        FaultSettings settings;
+        settings.forcedBusy = true;
+        settings.silenced.set(5);
+        settings.silenced.set(6);
+        station->Tap().SetFaults(settings);
+        QVERIFY(!field->isHidden());
+        monitor->Refresh();
+        QVERIFY(Control<QCheckBox>("ForcedBusyBox")->isChecked());
+        QVERIFY(Control<QCheckBox>("SilenceBox")->isChecked());
+        QCOMPARE(Control<QLineEdit>("SilenceEdit")->text(), QStringLiteral("05-06"));
+        QCOMPARE(host->Ask(Status), Busy);
+
+        // With the monitor closed they act while the other viewer stays, and still show.
+        monitor->close();
+        QCOMPARE(host->Ask(Status), Busy);
+        QVERIFY(!field->isHidden());
+        station->Tap().Detach(&api);
+        QVERIFY(field->isHidden());
+        QCOMPARE(host->Ask(Status), Idle);
+    }
+
     void faultsStartOffAtEveryRun() {
         OpenMonitor();
         QVERIFY(!station->Tap().Faults().Settings().AnyOn());

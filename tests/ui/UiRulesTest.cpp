@@ -2,11 +2,11 @@
 
 #include <limits>
 
+#include "model/TankReadings.h"
 #include "model/TankRules.h"
-#include "ui/Cp1251.h"
+#include "station/Cp1251.h"
 #include "ui/LocaleNumbers.h"
 #include "ui/MeasurementWindowRules.h"
-#include "ui/TankReadings.h"
 
 // The rules behind the windows that need no widget: text conversion, locale numbers, the typed
 // and track-bar readings, and the measurement window's limits.

@@ -1,4 +1,4 @@
-#include "ui/TankReadings.h"
+#include "model/TankReadings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/Cp1251.h"
+#include "station/Cp1251.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,0 +1,152 @@
+#include "model/SensorRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr std::uint32_t MinSensorHeight = 1250;  // 125.0 mm
+constexpr std::int32_t MinTemperature = -400;    // -40.0 degC
+constexpr std::int32_t MaxTemperature = 500;     // 50.0 degC
+constexpr std::uint32_t MaxDensity = 9000;       // 900.0 kg/m3
+constexpr std::size_t VersionLength = 10;
+// The record keeps 24 characters, whatever older captions said.
+constexpr std::size_t CopyrightLength = 24;
+// Beyond this a typed number has no 32-bit count of tenths; refusing it early also keeps the
+// conversion to single precision defined.
+constexpr double TypedLimit = 1e12;
+
+constexpr std::int64_t SignedLow = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t SignedHigh = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t UnsignedHigh = std::numeric_limits<std::uint32_t>::max();
+
+// A typed number in tenths, computed as the gauges do: the product is rounded to single
+// precision before the decimals are dropped, so 12.34 gives 123 and -0.25 gives -2.
+std::optional<std::int64_t> SinglePrecisionTenths(double typed) {
+    if (!std::isfinite(typed) || std::fabs(typed * 10.0) >= TypedLimit) return std::nullopt;
+    return static_cast<std::int64_t>(std::trunc(static_cast<float>(typed * 10.0)));
+}
+
+// The sensor height keeps the full precision of the typed number: 1500.3 gives 15003.
+std::optional<std::int64_t> ExactTenths(double typed) {
+    if (!std::isfinite(typed) || std::fabs(typed * 10.0) >= TypedLimit) return std::nullopt;
+    return static_cast<std::int64_t>(std::trunc(typed * 10.0));
+}
+
+std::optional<std::int64_t> WholeNumber(double typed) {
+    if (!std::isfinite(typed) || typed != std::trunc(typed) || typed < SignedLow ||
+        typed > SignedHigh)
+        return std::nullopt;
+    return static_cast<std::int64_t>(typed);
+}
+
+// An unsigned member takes a negative number as its two's-complement pattern.
+bool Store(std::optional<std::int64_t> value, std::uint32_t& member) {
+    if (!value || *value < SignedLow || *value > UnsignedHigh) return false;
+    member = static_cast<std::uint32_t>(*value);
+    return true;
+}
+
+bool Store(std::optional<std::int64_t> value, std::int32_t& member) {
+    if (!value || *value < SignedLow || *value > SignedHigh) return false;
+    member = static_cast<std::int32_t>(*value);
+    return true;
+}
+
+}  // namespace
+
+int SensorsOfGroup(int group) {
+    return group <= ThermometerTempGroup ? ThermometerCount : DensitometerCount;
+}
+
+bool IsSensorField(int tag) {
+    if (tag >= VersionTag && tag <= StandHeightTag) return true;
+    const int group = tag / 10;
+    const int index = tag % 10;
+    return tag >= 0 && group <= DensityGroup && index < SensorsOfGroup(group);
+}
+
+std::array<int, SensorFieldCount> SensorFieldTags() {
+    std::array<int, SensorFieldCount> tags{};
+    std::size_t next = 0;
+    for (int group = ThermometerHeightGroup; group <= DensityGroup; ++group) {
+        for (int index = 0; index < SensorsOfGroup(group); ++index) {
+            tags[next++] = group * 10 + index;
+        }
+    }
+    for (int tag = VersionTag; tag <= StandHeightTag; ++tag)
+        tags[next++] = tag;
+    return tags;
+}
+
+bool StoreSensorNumber(STankParams& tank, int tag, double typed) {
+    if (!IsSensorField(tag)) return false;
+    const int i = tag % 10;
+    switch (tag / 10) {
+        case ThermometerHeightGroup:
+            return Store(WholeNumber(typed), tank.HT[i]);
+        case ThermometerTempGroup:
+            return Store(SinglePrecisionTenths(typed), tank.Tn[i]);
+        case DensitometerHeightGroup:
+            return Store(WholeNumber(typed), tank.HP[i]);
+        case DensityCorrectionGroup:
+            return Store(SinglePrecisionTenths(typed), tank.Padd[i]);
+        case DensitometerTempGroup:
+            return Store(SinglePrecisionTenths(typed), tank.TPn[i]);
+        case DensityGroup:
+            return Store(SinglePrecisionTenths(typed), tank.Pn[i]);
+    }
+    switch (tag) {
+        case SensorHeightTag:
+            // The value typed, not one more: a sensor height confirmed unchanged stays as it is.
+            return Store(ExactTenths(typed), tank.Hsens);
+        case StandHeightTag:
+            return Store(SinglePrecisionTenths(typed), tank.Hadd);
+    }
+    return false;
+}
+
+void LimitSensorFields(STankParams& tank) {
+    tank.Hsens = std::max(tank.Hsens, MinSensorHeight);
+    // Blanks fill a short text, as NormaliseTanks does for the version.
+    tank.Version.resize(VersionLength, ' ');
+    tank.Copyright.resize(CopyrightLength, ' ');
+    for (std::int32_t& t : tank.Tn)
+        t = std::clamp(t, MinTemperature, MaxTemperature);
+    for (std::int32_t& t : tank.TPn)
+        t = std::clamp(t, MinTemperature, MaxTemperature);
+    for (std::uint32_t& p : tank.Pn)
+        p = std::min(p, MaxDensity);
+}
+
+SensorId ParseSensorIdBytes(std::string_view bytes) {
+    const auto nibble = [&bytes](std::size_t at) {
+        auto c = static_cast<std::uint8_t>(at < bytes.size() ? bytes[at] : '0');
+        // An operator types hex in either case; the gauge's formula alone knows only A to F.
+        if (c >= 'a' && c <= 'f') c = static_cast<std::uint8_t>(c - 'a' + 'A');
+        const auto n = static_cast<std::uint8_t>(c - '0');
+        return static_cast<std::uint8_t>(n > 9 ? n - 7 : n);
+    };
+    SensorId id{};
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        id[i] = static_cast<std::uint8_t>(nibble(2 * i) * 16 + nibble(2 * i + 1));
+    }
+    return id;
+}
+
+void CopySensorParameters(const STankParams& from, STankParams& to) {
+    to.Version = from.Version;
+    to.Copyright = from.Copyright;
+    to.Table = from.Table;
+    to.HT = from.HT;
+    to.Tn = from.Tn;
+    to.IDT = from.IDT;
+    to.HP = from.HP;
+    to.Pn = from.Pn;
+    to.Padd = from.Padd;
+    to.TPn = from.TPn;
+    to.IDP = from.IDP;
+    to.Hsens = from.Hsens;
+    to.Hadd = from.Hadd;
+}

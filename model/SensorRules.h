@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "model/TankParams.h"
+
+// The fields of the sensor parameters window, whoever sets them: the window by its edits, the
+// control API by name. Each field has a Tag: Tag / 10 is the group, Tag % 10 the sensor index
+// (sensor number - 1).
+enum SensorGroup : int {
+    ThermometerHeightGroup = 0,   // HT, whole mm
+    ThermometerIdGroup = 1,       // IDT
+    ThermometerTempGroup = 2,     // Tn, 0.1 degC
+    DensitometerHeightGroup = 3,  // HP, whole mm
+    DensitometerIdGroup = 4,      // IDP
+    DensityCorrectionGroup = 5,   // Padd, 0.1 kg/m3
+    DensitometerTempGroup = 6,    // TPn, 0.1 degC
+    DensityGroup = 7,             // Pn, 0.1 kg/m3
+    TankGroup = 10,               // the texts and heights of the tank, by index below
+};
+
+inline constexpr int VersionTag = TankGroup * 10;           // Version
+inline constexpr int CopyrightTag = TankGroup * 10 + 1;     // Copyright
+inline constexpr int SensorHeightTag = TankGroup * 10 + 2;  // Hsens, 0.1 mm
+inline constexpr int StandHeightTag = TankGroup * 10 + 3;   // Hadd, 0.1 mm
+
+// Every Tag the window has an edit for.
+inline constexpr int SensorFieldCount = 3 * ThermometerCount + 5 * DensitometerCount + 4;
+std::array<int, SensorFieldCount> SensorFieldTags();
+bool IsSensorField(int tag);
+int SensorsOfGroup(int group);
+
+// A number for a numeric field, in the unit the window shows (mm, degC, kg/m3), stored as the
+// window stores a typed one: whole millimetres for the heights (a value with decimals or beyond
+// 32 signed bits is refused), the sensor height in exact tenths, every other field in tenths
+// rounded to single precision first, as the gauges compute it. Returns false, storing nothing,
+// for a number that has no such form or a Tag that names no numeric field.
+bool StoreSensorNumber(STankParams& tank, int tag, double typed);
+
+// Brings the fields the window limits into range: the sensor height, the lengths of the two
+// texts, the spot temperatures and densities.
+void LimitSensorFields(STankParams& tank);
+
+// Eight bytes from an identifier typed as 8-bit text, two characters per byte. No character is
+// refused: the digits and A to F in either case give their hexadecimal values, any other
+// character what the gauge's own formula makes of it; a character missing from a short text
+// counts as '0'.
+SensorId ParseSensorIdBytes(std::string_view bytes);
+
+// "Apply to all": the sensor parameters, the texts and the table file of one tank given to
+// another. The levels, the averages and the sensor counts stay.
+void CopySensorParameters(const STankParams& from, STankParams& to);
