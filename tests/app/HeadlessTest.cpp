@@ -2,13 +2,11 @@
 #include <QProcess>
 #include <QTest>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <memory>
 
+#include "ImmutableFolder.h"
 #include "ProgramFolder.h"
 #include "PtyHost.h"
 #include "TcpHost.h"
@@ -17,18 +15,12 @@ namespace {
 
 const QString Program = QStringLiteral(SONDRIX_BINARY);
 
-// Sets or clears the immutable flag of a folder: the one way to make it unwritable for root.
-bool SetImmutable(const QString& path, bool on) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
+// This process's environment with no display and no platform chosen.
+QProcessEnvironment WithoutDisplay() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
 }
 
 // A headless Sondrix as a process of its own, with no display and no Qt platform plugin to be
@@ -36,9 +28,7 @@ bool SetImmutable(const QString& path, bool on) {
 class Headless {
 public:
     explicit Headless(const QString& dir, QStringList extra = {}) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromLatin1(name));
+        QProcessEnvironment environment = WithoutDisplay();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH"),
                            QStringLiteral("/nonexistent"));
         process.setProcessEnvironment(environment);
@@ -135,10 +125,10 @@ private slots:
         ProgramFolder folder;
         Headless sondrix(folder.Path());
         QVERIFY(sondrix.WaitLog(QStringLiteral(" started ")));
-        if (!SetImmutable(folder.Path(), true))
+        if (!SetImmutable(QFile::encodeName(folder.Path()).constData(), true))
             QSKIP("the file system cannot make a folder immutable");
         const int status = sondrix.Terminate();
-        SetImmutable(folder.Path(), false);
+        SetImmutable(QFile::encodeName(folder.Path()).constData(), false);
         QCOMPARE(status, 74);
         QVERIFY2(sondrix.log.contains(QStringLiteral(" save-failed ")), qPrintable(sondrix.log));
         QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("Sondrix.ini"))));
@@ -282,10 +272,7 @@ private slots:
         PtyHost host;
         QVERIFY(folder.MapPort(1, host.SlavePath()));
         QProcess sondrix;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromLatin1(name));
-        sondrix.setProcessEnvironment(environment);
+        sondrix.setProcessEnvironment(WithoutDisplay());
         sondrix.start(Program, {QStringLiteral("--dir"), folder.Path()});
         QCOMPARE(host.ReadFrame(10000), Frame("@0083029100"));
         sondrix.terminate();

@@ -48,7 +48,7 @@ std::string DefaultValue(const std::string& key) {
 // A state in which most kinds of value differ from their defaults.
 SystemState RichState() {
     SystemState s;
-    s.ComSettings = {5, 19200, 7, 2, 1};
+    s.ComSettings = {5, 19200, 7, 2, 1, {}};
     s.MeasurementSettings = {4000, 9000};
     STankParams& t = s.Tanks[0];
     t.Table = "C:\\\xD2\xE0\xE1\xEB\xE8\xF6\xFB\\t1.txt";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ImmutableFolder.h"
 #include "TempFolder.h"
 #include "config/Config.h"
 
@@ -18,33 +19,20 @@ namespace {
 
 const std::string OldBytes = "; kept\r\n[COM CONFIG]\r\nComPort=4\r\n";
 
-bool SetImmutable(const std::string& path, bool on) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-
 // Every failed save must leave the old file whole, leave no temporary file behind and name
 // the file in its message.
 class SaveFailure : public ::testing::Test {
 protected:
     void SetUp() override { TempFolder::Write(path_, OldBytes); }
     void TearDown() override {
-        if (immutable_) SetImmutable(folder_.Path().string(), false);
+        if (immutable_) SetImmutable(folder_.Path().c_str(), false);
         if (readOnly_) std::filesystem::permissions(folder_.Path(), std::filesystem::perms(0755));
     }
 
     // Makes the folder take no new file, for root as well: root ignores a folder's permission
     // bits, but not its immutable attribute.
     bool LockFolder() {
-        if (::geteuid() == 0) return immutable_ = SetImmutable(folder_.Path().string(), true);
+        if (::geteuid() == 0) return immutable_ = SetImmutable(folder_.Path().c_str(), true);
         std::filesystem::permissions(folder_.Path(), std::filesystem::perms(0555));
         return readOnly_ = true;
     }

@@ -14,7 +14,8 @@ class MonitorPlaceTest : public MainWindowFixture {
     TrafficMonitor* OpenMonitor() {
         Find<QAction>("N_Monitor")->trigger();
         TrafficMonitor* monitor = form->MonitorWindow();
-        if (monitor) QTest::qWaitForWindowExposed(monitor);
+        // A window that is never exposed fails the caller's checks of its place.
+        if (monitor && !QTest::qWaitForWindowExposed(monitor)) qWarning("monitor not exposed");
         return monitor;
     }
 
