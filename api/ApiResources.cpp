@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonParseError>
+#include <optional>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "api/FaultJson.h"
 #include "api/TankJson.h"
@@ -159,9 +161,15 @@ ApiReply ApiResources::Measurement() {
 }
 
 QJsonObject ApiResources::LinkJson() const {
-    return {{QStringLiteral("port"), static_cast<int>(station_.PortNumber())},
-            {QStringLiteral("open"), station_.IsOpen()},
-            {QStringLiteral("status"), Utf8(station_.LinkStatus())}};
+    // On a TCP line the port is the TCP port listened on, beside its address.
+    const std::optional<TcpLine> tcp = station_.TcpLineInUse();
+    QJsonObject link{
+        {QStringLiteral("line"), tcp ? QStringLiteral("tcp") : QStringLiteral("serial")},
+        {QStringLiteral("port"), tcp ? int{tcp->port} : int(station_.PortNumber())},
+        {QStringLiteral("open"), station_.IsOpen()},
+        {QStringLiteral("status"), Utf8(station_.LinkStatus())}};
+    if (tcp) link.insert(QStringLiteral("address"), QString::fromStdString(tcp->address));
+    return link;
 }
 
 ApiReply ApiResources::Status() {
@@ -198,8 +206,9 @@ ApiReply ApiResources::Link(const QJsonObject& body) {
                                            : station_.ChoosePort(static_cast<unsigned>(number));
     if (!opened)
         return ApiReply::Error(409, "port-open-failed",
-                               QStringLiteral("COM%1 did not open: %2")
-                                   .arg(station_.PortNumber())
+                               (station_.TcpLineInUse() ? QStringLiteral("TCP %1 did not open: %2")
+                                                        : QStringLiteral("COM%1 did not open: %2"))
+                                   .arg(LinkJson().value(QStringLiteral("port")).toInt())
                                    .arg(Utf8(station_.LinkStatus())));
     return ApiReply::Json(LinkJson());
 }

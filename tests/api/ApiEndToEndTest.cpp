@@ -135,6 +135,32 @@ private slots:
         // The key stays as the operator set it.
         QVERIFY(folder.IniText().contains(QStringLiteral("Listen=127.0.0.1:%1").arg(port)));
     }
+
+    // On a TCP line the status names the line, its address and its TCP port, not a COM port.
+    void theStatusNamesATcpLine() {
+        ProgramFolder folder;
+        const quint16 api = FreePort();
+        const quint16 line = FreePort();
+        QVERIFY(api != 0 && line != 0 && api != line);
+        QProcess process;
+        QString log;
+        StartHeadless(process, folder.Path(),
+                      {QStringLiteral("--api"), QString::number(api), QStringLiteral("--tcp"),
+                       QString::number(line)});
+        QVERIFY2(WaitLog(process, log, QStringLiteral("tcp-listening")), qPrintable(log));
+        QVERIFY2(WaitLog(process, log, QStringLiteral("api-listening")), qPrintable(log));
+        const QJsonObject link = HttpCall(api, "GET", QStringLiteral("/api/v1/status"))
+                                     .Json()
+                                     .object()
+                                     .value(QStringLiteral("link"))
+                                     .toObject();
+        QCOMPARE(link.value(QStringLiteral("line")).toString(), QStringLiteral("tcp"));
+        QCOMPARE(link.value(QStringLiteral("port")).toInt(), int(line));
+        QCOMPARE(link.value(QStringLiteral("address")).toString(), QStringLiteral("127.0.0.1"));
+        QVERIFY(link.value(QStringLiteral("open")).toBool());
+        process.terminate();
+        QVERIFY(process.waitForFinished(5000));
+    }
 };
 
 QTEST_GUILESS_MAIN(ApiEndToEndTest)
