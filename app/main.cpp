@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "api/ApiServer.h"
 #include "app/ApiStart.h"
@@ -50,9 +51,20 @@ bool TakeFolder(InstanceLock& lock, const QString& dir, bool windows) {
     return false;
 }
 
+// The API server is made only when it is asked for: setting up its libraries (TLS among them)
+// costs megabytes that a run without it should not pay.
+using LazyApi = std::unique_ptr<ApiServer>;
+
+ApiServer& MadeApi(LazyApi& api, Station& station) {
+    if (!api) api = std::make_unique<ApiServer>(station);
+    return *api;
+}
+
 // The control API as --api asks for it, before anything else starts: a refusal ends the run.
-bool StartApiFromCommandLine(ApiServer& api, const ProgramOptions& options, bool windows) {
+bool StartApiFromCommandLine(LazyApi& lazy, Station& station, const ProgramOptions& options,
+                             bool windows) {
     if (options.api.isEmpty()) return true;
+    ApiServer& api = MadeApi(lazy, station);
     const QString reason = StartApi(api, options.api, options.apiTokenFile);
     if (reason.isEmpty()) {
         HeadlessLog::Line("api-listening", QStringLiteral("port %1").arg(api.Port()));
@@ -65,10 +77,10 @@ bool StartApiFromCommandLine(ApiServer& api, const ProgramOptions& options, bool
 
 // Or as Sondrix.ini asks for it, once the settings are loaded: a refusal is told, and the
 // program runs on without the API.
-void StartApiFromIni(ApiServer& api, const ProgramOptions& options, const SystemState& state,
-                     bool windows) {
-    if (!options.api.isEmpty()) return;
-    SApiSettings settings = state.ApiSettings;
+void StartApiFromIni(LazyApi& lazy, Station& station, const ProgramOptions& options, bool windows) {
+    if (!options.api.isEmpty() || station.State().ApiSettings.Listen.empty()) return;
+    ApiServer& api = MadeApi(lazy, station);
+    SApiSettings settings = station.State().ApiSettings;
     if (!options.apiTokenFile.isEmpty())
         settings.TokenFile = QFile::encodeName(options.apiTokenFile).toStdString();
     bool started = false;
@@ -92,12 +104,12 @@ int RunHeadless(int& argc, char** argv, ProgramOptions options) {
     SystemState state;
     Station station(state, options.dir, SystemNumberFormat());
     HeadlessLog log(station);
-    ApiServer api(station);
-    if (!StartApiFromCommandLine(api, options, false)) return ExitUsage;
+    LazyApi api;
+    if (!StartApiFromCommandLine(api, station, options, false)) return ExitUsage;
     SignalCloser closer([] { QCoreApplication::quit(); });
     HeadlessLog::Line("started", options.dir);
     station.Start(options.port, options.tcp);
-    StartApiFromIni(api, options, state, false);
+    StartApiFromIni(api, station, options, false);
     app.exec();
     // Signals that come while the program ends are ignored: the exit stays the one chosen.
     closer.Retire();
@@ -128,10 +140,10 @@ int RunWindows(SondrixApplication& app, ProgramOptions options) {
 
     SystemState state;
     Station station(state, options.dir, SystemNumberFormat());
-    ApiServer api(station);
-    if (!StartApiFromCommandLine(api, options, true)) return ExitUsage;
+    LazyApi api;
+    if (!StartApiFromCommandLine(api, station, options, true)) return ExitUsage;
     TForm1 form(station, options.port, options.tcp);
-    StartApiFromIni(api, options, state, true);
+    StartApiFromIni(api, station, options, true);
     TFSystem system(state, &form);
     TFTank tank(state, station.MeasurementTimer(), &form);
     TfAbout about(&form);
