@@ -16,8 +16,9 @@
 #include "station/TcpLink.h"
 #include "station/TrafficTap.h"
 
-// The program's run without its windows: the measurement timers, the dispatcher, the serial link
-// and the traffic tap, with start-up and shutdown. Windows, the headless log and any other view
+// The program's run without its windows: the measurement timers, the dispatcher, the line to the
+// host (the serial link, or a TCP port in its place) and the traffic tap, with start-up and
+// shutdown. Windows, the headless log and any other view
 // show what its signals tell and change things through its operations. Main thread only.
 class Station : public QObject, private MeasurementDisplay {
     Q_OBJECT

@@ -8,8 +8,8 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "ui/Messages.h"
 #include "station/SignalCloser.h"
+#include "ui/Messages.h"
 #include "ui/SondrixApplication.h"
 
 namespace {
