@@ -62,7 +62,8 @@ QString Utf8(const std::string& text) {
 
 }  // namespace
 
-ApiResources::ApiResources(Station& station) : station_(station) {}
+ApiResources::ApiResources(Station& station, const void* viewer)
+    : station_(station), viewer_(viewer) {}
 
 const std::vector<ApiRoute>& ApiResources::Routes() {
     return RouteTable;
@@ -243,12 +244,12 @@ ApiReply ApiResources::PutFaults(const QJsonObject& body) {
     FaultSettings settings;
     const ApiRefusal refusal = FaultsFromJson(body, settings);
     if (refusal.Refused()) return refusal.Reply();
-    station_.Tap().SetFaults(settings);
+    station_.Tap().SetFaults(settings, viewer_);
     return Faults();
 }
 
 ApiReply ApiResources::ClearFaults() {
-    station_.Tap().SetFaults(FaultSettings{});
+    station_.Tap().SetFaults(FaultSettings{}, viewer_);
     return Faults();
 }
 

@@ -25,7 +25,8 @@ struct ApiRoute {
 // GET /events, a stream, is the server's own.
 class ApiResources {
 public:
-    explicit ApiResources(Station& station);
+    // viewer is the key under which the API holds the station's traffic tap.
+    ApiResources(Station& station, const void* viewer);
 
     static const std::vector<ApiRoute>& Routes();
     static constexpr const char* Prefix = "/api/v1";
@@ -52,4 +53,5 @@ private:
     QJsonObject LinkJson() const;
 
     Station& station_;
+    const void* viewer_;
 };

@@ -49,7 +49,7 @@ bool SameBytes(const QByteArray& a, const QByteArray& b) {
 }  // namespace
 
 ApiServer::ApiServer(Station& station, QObject* parent)
-    : QAbstractHttpServer(parent), station_(station), resources_(station), events_(station) {}
+    : QAbstractHttpServer(parent), station_(station), resources_(station, this), events_(station) {}
 
 ApiServer::~ApiServer() {
     if (port_ != 0) station_.Tap().Detach(this);

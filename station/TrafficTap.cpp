@@ -44,6 +44,8 @@ void TrafficTap::Attach(const void* viewer) {
 
 void TrafficTap::Detach(const void* viewer) {
     if (viewers_.erase(viewer) == 0) return;
+    if (viewer == faultsSetter_ && injector_.Settings().AnyOn() && !viewers_.empty())
+        SetFaults(FaultSettings{}, viewer);
     if (viewers_.empty()) Disconnect();
     if (faultsHook_) faultsHook_();
 }
@@ -67,7 +69,8 @@ void TrafficTap::Disconnect() {
     dispatcher_.SetHandoverClock({});
 }
 
-void TrafficTap::SetFaults(const FaultSettings& settings) {
+void TrafficTap::SetFaults(const FaultSettings& settings, const void* setter) {
+    faultsSetter_ = setter;
     injector_.SetSettings(settings);
     ++faultsRevision_;
     InstallFilter();

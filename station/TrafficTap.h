@@ -31,8 +31,10 @@ public:
     bool Attached() const { return !viewers_.empty(); }
 
     // The fault settings, from the monitor's panel or the control API; they act only while a
-    // viewer is attached.
-    void SetFaults(const FaultSettings& settings);
+    // viewer is attached. setter is the viewer that sets them (the monitor has none): once it
+    // leaves, faults it set stop, so that the monitor's faults never outlive its window, even
+    // while the control API keeps the tap.
+    void SetFaults(const FaultSettings& settings, const void* setter = nullptr);
     const FaultInjector& Faults() const { return injector_; }
     bool FaultsActing() const { return Attached() && injector_.Settings().AnyOn(); }
     // Counts every SetFaults, so that a view can tell the settings were changed elsewhere.
@@ -59,6 +61,7 @@ private:
     QtTimer delayTimer_{0};
     FaultInjector injector_;
     std::set<const void*> viewers_;
+    const void* faultsSetter_ = nullptr;
     std::uint64_t faultsRevision_ = 0;
     std::function<void()> faultsHook_;
 };

@@ -253,7 +253,7 @@ private slots:
         settings.forcedBusy = true;
         settings.silenced.set(5);
         settings.silenced.set(6);
-        station->Tap().SetFaults(settings);
+        station->Tap().SetFaults(settings, &api);
         QVERIFY(!field->isHidden());
         monitor->Refresh();
         QVERIFY(Control<QCheckBox>("ForcedBusyBox")->isChecked());
@@ -268,6 +268,20 @@ private slots:
         station->Tap().Detach(&api);
         QVERIFY(field->isHidden());
         QCOMPARE(host->Ask(Status), Idle);
+    }
+
+    // Faults set in the monitor's panel stop with its window, even while the control API keeps
+    // the tap; faults the API set act on.
+    void theMonitorsFaultsEndWithItsWindow() {
+        OpenMonitor();
+        const int api = 0;
+        station->Tap().Attach(&api);
+        Check("ForcedBusyBox");
+        QCOMPARE(host->Ask(Status), Busy);
+        monitor->close();
+        QCOMPARE(host->Ask(Status), Idle);
+        QVERIFY(!station->Tap().Faults().Settings().AnyOn());
+        station->Tap().Detach(&api);
     }
 
     void faultsStartOffAtEveryRun() {
