@@ -16,7 +16,7 @@ const QString Description = QStringLiteral(
     "A host talks HostLink to it on COM N (ports/comN in the settings folder when that folder\n"
     "has ports/, otherwise /dev/ttyS(N-1)), or on a TCP port (--tcp) that stands in for it.\n\n"
     "Exit status: 0 settings saved, 64 usage, 69 another Sondrix holds the folder,\n"
-    "74 the settings could not be saved.");
+    "70 an unexpected failure ended a headless run, 74 the settings could not be saved.");
 
 }  // namespace
 

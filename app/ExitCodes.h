@@ -11,3 +11,5 @@ inline constexpr int ExitSaveFailed = SondrixApplication::FailedEndStatus;
 inline constexpr int ExitUsage = 64;
 // Another Sondrix holds the settings folder.
 inline constexpr int ExitInstanceRunning = 69;
+// Something the program did not expect ended a headless run.
+inline constexpr int ExitSoftware = 70;

@@ -184,7 +184,17 @@ int main(int argc, char** argv) {
         Print(stderr, QStringLiteral("No display: Sondrix runs headless (--headless).\n"));
         options.headless = true;
     }
-    if (options.headless) return RunHeadless(argc, argv, options);
+    if (options.headless) {
+        // Nobody sees a box here: what escapes goes to stderr, and the exit says it failed.
+        try {
+            return RunHeadless(argc, argv, options);
+        } catch (const std::exception& e) {
+            Print(stderr, QStringLiteral("sondrix: ") + QString::fromUtf8(e.what()) + '\n');
+        } catch (...) {
+            Print(stderr, QStringLiteral("sondrix: an unknown exception ended the run\n"));
+        }
+        return ExitSoftware;
+    }
 
     SondrixApplication app(argc, argv);
     try {
