@@ -57,34 +57,18 @@ QString Name(const char* name) {
 }
 
 QJsonValue SensorValue(const STankParams& tank, int tag) {
-    const int i = tag % 10;
-    switch (tag / 10) {
-        case ThermometerHeightGroup:
-            return static_cast<double>(tank.HT[i]);
-        case ThermometerIdGroup:
-            return QString::fromLatin1(FormatSensorId(tank.IDT[i]));
-        case ThermometerTempGroup:
-            return Tenths(tank.Tn[i]);
-        case DensitometerHeightGroup:
-            return static_cast<double>(tank.HP[i]);
-        case DensitometerIdGroup:
-            return QString::fromLatin1(FormatSensorId(tank.IDP[i]));
-        case DensityCorrectionGroup:
-            return Tenths(tank.Padd[i]);
-        case DensitometerTempGroup:
-            return Tenths(tank.TPn[i]);
-        case DensityGroup:
-            return Tenths(tank.Pn[i]);
-    }
-    switch (tag) {
-        case VersionTag:
-            return Cp1251ToScreen(tank.Version);
-        case CopyrightTag:
-            return Cp1251ToScreen(tank.Copyright);
-        case SensorHeightTag:
-            return Tenths(tank.Hsens);
-        case StandHeightTag:
-            return Tenths(tank.Hadd);
+    const SensorFieldValue value = ReadSensorField(tank, tag);
+    switch (value.kind) {
+        case SensorFieldValue::Kind::Whole:
+            return static_cast<double>(value.number);
+        case SensorFieldValue::Kind::Tenths:
+            return Tenths(value.number);
+        case SensorFieldValue::Kind::Id:
+            return QString::fromLatin1(FormatSensorId(*value.id));
+        case SensorFieldValue::Kind::Text:
+            return Cp1251ToScreen(*value.text);
+        case SensorFieldValue::Kind::None:
+            break;
     }
     return {};
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BenchPty.h"
+#include "Exchanges.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -101,21 +102,8 @@ int FreePort() {
     return ntohs(address.sin_port);
 }
 
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(index, v.size() - 1)];
-}
-
 double SinceUs(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
-// One host request and its whole reply, in microseconds; -1 for a wrong reply.
-double Exchange(BenchPty& pty, const std::string& request, const std::string& reply) {
-    const auto start = Clock::now();
-    pty.Write(request);
-    return pty.ReadFrame(start + 2s) == reply ? SinceUs(start) : -1;
 }
 
 void StatusLatency(int port, int requests) {

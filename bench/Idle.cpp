@@ -20,15 +20,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Share of one core, in percent, that the process used over the given time.
-double CorePercent(pid_t pid, int seconds) {
-    const std::uint64_t before = ProcessCpuNs(pid);
-    const auto start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double wall = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    return 100.0 * static_cast<double>(ProcessCpuNs(pid) - before) / wall;
-}
-
 void Measure(const char* label, ProgramRun::Mode mode, int seconds) {
     BenchPty pty;
     ProgramRun run(SONDRIX_BINARY, pty.SlavePath());

@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -40,4 +42,13 @@ std::uint64_t ResidentBytes(pid_t pid) {
     std::uint64_t resident = 0;
     in >> size >> resident;
     return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+double CorePercent(pid_t pid, int seconds) {
+    using Clock = std::chrono::steady_clock;
+    const std::uint64_t before = ProcessCpuNs(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double wall = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    return 100.0 * static_cast<double>(ProcessCpuNs(pid) - before) / wall;
 }

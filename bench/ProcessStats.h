@@ -12,3 +12,5 @@ std::uint64_t ProcessCpuNs(pid_t pid);
 std::uint64_t ThreadCpuNs(pid_t tid);
 // Resident memory in bytes.
 std::uint64_t ResidentBytes(pid_t pid);
+// Share of one core, in percent, that the process uses over the coming seconds (it waits).
+double CorePercent(pid_t pid, int seconds);

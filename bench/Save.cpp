@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Exchanges.h"
 #include "PopulatedState.h"
 #include "ProgramRun.h"
 #include "config/Config.h"
@@ -29,11 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 void BareSave(const std::string& folder, const std::string& bytes) {

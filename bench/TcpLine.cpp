@@ -18,6 +18,7 @@
 #include "BareTcpResponder.h"
 #include "BenchPty.h"
 #include "BenchTcpClient.h"
+#include "Exchanges.h"
 #include "ProcessStats.h"
 #include "ProgramRun.h"
 
@@ -28,42 +29,6 @@ using namespace std::chrono_literals;
 
 constexpr int Block = 250;
 constexpr int WarmUp = 200;
-
-struct Side {
-    std::vector<double> latencyUs;
-    double wallSeconds = 0;
-    double cpuNs = 0;
-};
-
-bool RunBlock(BenchTcpClient& host, const std::string& request, const std::string& reply, int count,
-              Side& side, std::uint64_t (*cpu)(pid_t), pid_t id) {
-    const std::uint64_t cpuBefore = cpu(id);
-    const auto start = Clock::now();
-    for (int i = 0; i < count; ++i) {
-        const auto sent = Clock::now();
-        host.Write(request);
-        if (host.ReadFrame(sent + 2s) != reply) return false;
-        side.latencyUs.push_back(
-            std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
-    }
-    side.wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    side.cpuNs += static_cast<double>(cpu(id) - cpuBefore);
-    return true;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(index, v.size() - 1)];
-}
-
-double CorePercent(pid_t pid, int seconds) {
-    const std::uint64_t before = ProcessCpuNs(pid);
-    const auto start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double wall = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    return 100.0 * static_cast<double>(ProcessCpuNs(pid) - before) / wall;
-}
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 
 #include "BareResponder.h"
 #include "BenchPty.h"
+#include "Exchanges.h"
 #include "ProcessStats.h"
 #include "ProgramRun.h"
 
@@ -28,42 +29,6 @@ using namespace std::chrono_literals;
 
 constexpr int Block = 250;
 constexpr int WarmUp = 200;
-
-struct Side {
-    std::vector<double> latencyUs;
-    double wallSeconds = 0;
-    double cpuNs = 0;
-};
-
-// One request and its whole reply; the time it took in microseconds, or -1 for a wrong reply.
-double Exchange(BenchPty& pty, const std::string& request, const std::string& reply) {
-    const auto start = Clock::now();
-    pty.Write(request);
-    const std::string got = pty.ReadFrame(start + 2s);
-    const auto end = Clock::now();
-    if (got != reply) return -1;
-    return std::chrono::duration<double, std::micro>(end - start).count();
-}
-
-bool RunBlock(BenchPty& pty, const std::string& request, const std::string& reply, int count,
-              Side& side, std::uint64_t (*cpu)(pid_t), pid_t id) {
-    const std::uint64_t cpuBefore = cpu(id);
-    const auto start = Clock::now();
-    for (int i = 0; i < count; ++i) {
-        const double us = Exchange(pty, request, reply);
-        if (us < 0) return false;
-        side.latencyUs.push_back(us);
-    }
-    side.wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    side.cpuNs += static_cast<double>(cpu(id) - cpuBefore);
-    return true;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(index, v.size() - 1)];
-}
 
 std::string Us(double us) {
     char text[32];

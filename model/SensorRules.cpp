@@ -80,6 +80,47 @@ std::array<int, SensorFieldCount> SensorFieldTags() {
     return tags;
 }
 
+SensorFieldValue ReadSensorField(const STankParams& tank, int tag) {
+    using Kind = SensorFieldValue::Kind;
+    if (!IsSensorField(tag)) return {};
+    const auto whole = [](std::int64_t v) { return SensorFieldValue{Kind::Whole, v}; };
+    const auto tenths = [](std::int64_t v) { return SensorFieldValue{Kind::Tenths, v}; };
+    const auto id = [](const SensorId& v) { return SensorFieldValue{Kind::Id, 0, &v}; };
+    const auto text = [](const std::string& v) {
+        return SensorFieldValue{Kind::Text, 0, nullptr, &v};
+    };
+    const int i = tag % 10;
+    switch (tag / 10) {
+        case ThermometerHeightGroup:
+            return whole(tank.HT[i]);
+        case ThermometerIdGroup:
+            return id(tank.IDT[i]);
+        case ThermometerTempGroup:
+            return tenths(tank.Tn[i]);
+        case DensitometerHeightGroup:
+            return whole(tank.HP[i]);
+        case DensitometerIdGroup:
+            return id(tank.IDP[i]);
+        case DensityCorrectionGroup:
+            return tenths(tank.Padd[i]);
+        case DensitometerTempGroup:
+            return tenths(tank.TPn[i]);
+        case DensityGroup:
+            return tenths(tank.Pn[i]);
+    }
+    switch (tag) {
+        case VersionTag:
+            return text(tank.Version);
+        case CopyrightTag:
+            return text(tank.Copyright);
+        case SensorHeightTag:
+            return tenths(tank.Hsens);
+        case StandHeightTag:
+            return tenths(tank.Hadd);
+    }
+    return {};
+}
+
 bool StoreSensorNumber(STankParams& tank, int tag, double typed) {
     if (!IsSensorField(tag)) return false;
     const int i = tag % 10;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "model/TankParams.h"
@@ -32,6 +33,18 @@ inline constexpr int SensorFieldCount = 3 * ThermometerCount + 5 * DensitometerC
 std::array<int, SensorFieldCount> SensorFieldTags();
 bool IsSensorField(int tag);
 int SensorsOfGroup(int group);
+
+// What a field holds, as stored: a whole number (the heights, in mm), a number in tenths (0.1 mm,
+// 0.1 degC, 0.1 kg/m3), an identifier or an 8-bit text. Only the member that its kind names is
+// set; a Tag that names no field is None.
+struct SensorFieldValue {
+    enum class Kind { None, Whole, Tenths, Id, Text };
+    Kind kind = Kind::None;
+    std::int64_t number = 0;
+    const SensorId* id = nullptr;
+    const std::string* text = nullptr;
+};
+SensorFieldValue ReadSensorField(const STankParams& tank, int tag);
 
 // A number for a numeric field, in the unit the window shows (mm, degC, kg/m3), stored as the
 // window stores a typed one: whole millimetres for the heights (a value with decimals or beyond

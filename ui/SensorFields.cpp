@@ -19,35 +19,18 @@ bool IsHeightGroup(int group) {
 }  // namespace
 
 QString SensorFieldText(const STankParams& tank, int tag) {
-    if (!IsSensorField(tag)) return {};
-    const int i = tag % 10;
-    switch (tag / 10) {
-        case ThermometerHeightGroup:
-            return FormatInteger(tank.HT[i]);
-        case ThermometerIdGroup:
-            return IdText(tank.IDT[i]);
-        case ThermometerTempGroup:
-            return FormatTenths(tank.Tn[i]);
-        case DensitometerHeightGroup:
-            return FormatInteger(tank.HP[i]);
-        case DensitometerIdGroup:
-            return IdText(tank.IDP[i]);
-        case DensityCorrectionGroup:
-            return FormatTenths(tank.Padd[i]);
-        case DensitometerTempGroup:
-            return FormatTenths(tank.TPn[i]);
-        case DensityGroup:
-            return FormatTenths(tank.Pn[i]);
-    }
-    switch (tag) {
-        case VersionTag:
-            return Cp1251ToScreen(tank.Version);
-        case CopyrightTag:
-            return Cp1251ToScreen(tank.Copyright);
-        case SensorHeightTag:
-            return FormatTenths(tank.Hsens);
-        case StandHeightTag:
-            return FormatTenths(tank.Hadd);
+    const SensorFieldValue value = ReadSensorField(tank, tag);
+    switch (value.kind) {
+        case SensorFieldValue::Kind::Whole:
+            return FormatInteger(value.number);
+        case SensorFieldValue::Kind::Tenths:
+            return FormatTenths(value.number);
+        case SensorFieldValue::Kind::Id:
+            return IdText(*value.id);
+        case SensorFieldValue::Kind::Text:
+            return Cp1251ToScreen(*value.text);
+        case SensorFieldValue::Kind::None:
+            break;
     }
     return {};
 }
