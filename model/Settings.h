@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/TankParams.h"
+#include "model/TankProcess.h"
 
 // Highest serial port number; port numbers are 1 to MaxComPort.
 inline constexpr unsigned MaxComPort = 255;
@@ -51,6 +52,8 @@ struct SystemState {
     SComSettings ComSettings;
     SMeasurementSettings MeasurementSettings;
     SApiSettings ApiSettings;
+    // Values that change on their own; kept in Sondrix.ini, always stopped when read back.
+    TankProcessArray Processes;
     std::string IniPath;
 
     SystemState();

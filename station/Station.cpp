@@ -48,7 +48,15 @@ Station::Station(SystemState& state, const QString& settingsDir, NumberFormat nu
                         [this](std::string_view text) { ReportLinkStatus(text); },
                         [this](TcpHostEvent event, std::string_view address) {
                             ReportHostEvent(event, address);
-                        }}) {
+                        }}),
+      processes_(state_, processTimer_, numbers_.decimal,
+                 [this] {
+                     emit tanksChanged();
+                     emit processesChanged();
+                 }),
+      player_(
+          state_, processes_, scenarioTimer_, [this] { emit scenarioChanged(); },
+          [this] { emit tanksChanged(); }) {
     Timer1.SetEnabled(false);
     for (STankParams& tank : state_.Measured)
         tank.CalTable.clear();
@@ -84,6 +92,8 @@ void Station::Stop() {
     stopped_ = true;
     Timer1.SetEnabled(false);
     Timer2.SetEnabled(false);
+    processTimer_.SetEnabled(false);
+    scenarioTimer_.SetEnabled(false);
     tap_.DetachAll();
     for (STankParams& tank : state_.Measured)
         tank.CalTable.clear();

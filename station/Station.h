@@ -11,8 +11,10 @@
 #include "model/Measurement.h"
 #include "model/Settings.h"
 #include "serial/SerialLink.h"
+#include "station/ProcessRunner.h"
 #include "station/QtMainThreadRunner.h"
 #include "station/QtTimer.h"
+#include "station/ScenarioPlayer.h"
 #include "station/TcpLink.h"
 #include "station/TrafficTap.h"
 
@@ -90,6 +92,9 @@ public:
     const SerialLink& Link() const { return link_; }
     const TcpLink& Tcp() const { return tcp_; }
     TrafficTap& Tap() { return tap_; }
+    // Values that change on their own, and the scenario that drives them.
+    ProcessRunner& Processes() { return processes_; }
+    ScenarioPlayer& Player() { return player_; }
 
 signals:
     void measurementEnded(const MeasurementResults& results);
@@ -114,6 +119,10 @@ signals:
     void saveFailed(const QString& message);
     // Faults act on the wire (on), or no longer do: set or cleared, or their viewers gone.
     void faultsChanged(bool on);
+    // A process was set, stopped, or reached its target; tanksChanged tells of the moved values.
+    void processesChanged();
+    // The scenario was loaded, started, paused, stopped, or applied a step.
+    void scenarioChanged();
 
 private:
     int CurrentTank() const override { return currentTank_; }
@@ -133,12 +142,16 @@ private:
     QtTimer Timer1{1000};
     QtTimer Timer2{1000};
     QtTimer Timer3{HostSilenceMs};
+    QtTimer processTimer_{ProcessRunner::StepMs};
+    QtTimer scenarioTimer_{ScenarioPlayer::TickMs};
     Dispatcher dispatcher_;
     // Outlives the serial link, whose write results it counts, and not the dispatcher it watches.
     TrafficTap tap_{dispatcher_};
     QtMainThreadRunner runner_;
     SerialLink link_;
     TcpLink tcp_;
+    ProcessRunner processes_;
+    ScenarioPlayer player_;
     std::string linkStatus_;
     unsigned portNumber_ = 1;
     int currentTank_ = 0;
