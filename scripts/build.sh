@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
-cmake -S . -B "$build_dir" "$@"
+source scripts/cmake-args.sh
+cmake -S . -B "$build_dir" "${sondrix_cmake_args[@]}" "$@"
 cmake --build "$build_dir" -j"$(nproc)"

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           socat python3-serial fonts-dejavu-core desktop-file-utils clang-14 libclang-rt-14-dev
           qt6-translations-l10n dpkg-dev lintian man-db
-          fp-utils libchm-bin qt6-httpserver-dev)
+          fp-utils libchm-bin qt6-httpserver-dev ccache clang-format-14)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -13,7 +13,8 @@ build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 runs=${FUZZ_RUNS:-}
 
-CXX=${FUZZ_CXX:-clang++-14} cmake -S . -B "$build_dir" -DSONDRIX_FUZZ=ON > /dev/null
+source scripts/cmake-args.sh
+CXX=${FUZZ_CXX:-clang++-14} cmake -S . -B "$build_dir" "${sondrix_cmake_args[@]}" -DSONDRIX_FUZZ=ON > /dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target fuzzers
 
 # target, seed folder, dictionary

@@ -4,7 +4,8 @@
 # keeps the build short; the benchmarks, and the tests of the Debian package, are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-asan -DSONDRIX_SANITIZE=address,undefined -DBUILD_TESTING=ON \
+source scripts/cmake-args.sh
+cmake -S . -B build-asan "${sondrix_cmake_args[@]}" -DSONDRIX_SANITIZE=address,undefined -DBUILD_TESTING=ON \
     -DSONDRIX_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=undefined"

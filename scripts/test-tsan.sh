@@ -9,7 +9,8 @@ norandom=()
 if command -v setarch > /dev/null && setarch "$(uname -m)" -R true 2> /dev/null; then
     norandom=(setarch "$(uname -m)" -R)
 fi
-cmake -S . -B build-tsan -DSONDRIX_SANITIZE=thread -DBUILD_TESTING=ON
+source scripts/cmake-args.sh
+cmake -S . -B build-tsan "${sondrix_cmake_args[@]}" -DSONDRIX_SANITIZE=thread -DBUILD_TESTING=ON
 "${norandom[@]}" cmake --build build-tsan -j"$(nproc)" --target serial_tests serial_alloc_tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 "${norandom[@]}" ctest --test-dir build-tsan -L serial --output-on-failure
