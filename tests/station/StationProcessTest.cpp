@@ -86,6 +86,22 @@ private slots:
         QCOMPARE(host->Ask(Frame("@000600")), temperature);
         QCOMPARE(host->Ask(Frame("@000800")), density);
     }
+
+    void settingsSurviveARestartStopped() {
+        Prepare(QStringLiteral("[TANK3]\nHsens=30000\nHoil=10000\n"));
+        TankProcess fill;
+        fill.product = {true, 0.0, 1.0, 2000.0};
+        fill.noise = {0.5, 0.0, 12345};
+        station->Processes().Set(2, fill);
+        QVERIFY(station->Save().empty());
+        station.reset();
+        state.reset();
+
+        StartStation();
+        QCOMPARE(station->Processes().Get(2), fill.Stopped());
+        QVERIFY(!station->Processes().AnyRunning());
+        QCOMPARE(state->Tanks[2].Hoil, 10000u);
+    }
 };
 
 QTEST_GUILESS_MAIN(StationProcessTest)
