@@ -4,38 +4,23 @@
 #include <optional>
 #include <vector>
 
+#include "model/CalTableIndex.h"
 #include "model/DecimalText.h"
 #include "model/TextLines.h"
 
 namespace {
 
-constexpr double LitresPerCubicMetre = 1000.0;
-
 bool IsTank(int tank) {
     return tank >= 0 && tank < TankCount;
 }
 
-// V (litres at the row's centimetre mark) and dV (litres per mm within it) of row n, if the
-// table has that row. A first number that does not convert makes both 0; a second one that
-// does not convert makes only dV 0.
-struct Row {
-    double v = 0.0;
-    double dv = 0.0;
-};
-
-std::optional<Row> FindRow(const std::vector<std::string>& lines, std::int64_t n,
-                           std::string_view decimalSeparator) {
+// V and dV of row n, if the table has that row.
+std::optional<CalRow> FindRow(const std::vector<std::string>& lines, std::int64_t n,
+                              std::string_view decimalSeparator) {
     if (n < 0) return std::nullopt;
     const auto value = FindEntry(lines, std::to_string(n));
     if (!value) return std::nullopt;
-    const RowNumbers numbers = SplitRowValue(*value);
-    Row row;
-    if (const auto v = ParseLocaleDecimal(numbers.first, decimalSeparator)) {
-        row.v = *v * LitresPerCubicMetre;
-        if (const auto dv = ParseLocaleDecimal(numbers.second, decimalSeparator))
-            row.dv = *dv * LitresPerCubicMetre;
-    }
-    return row;
+    return ParseCalRow(*value, decimalSeparator);
 }
 
 }  // namespace
@@ -101,4 +86,12 @@ double LookupVolume(const SystemState& state, int tank, double levelMm,
     const auto row = FindRow(state.Measured[tank].CalTable, n, decimalSeparator);
     if (!row) return 0.0;
     return row->v + (levelMm - 10.0 * static_cast<double>(n)) * row->dv;
+}
+
+double LookupLevel(const SystemState& state, int tank, double litres,
+                   std::string_view decimalSeparator) {
+    if (!IsTank(tank)) return 0.0;
+    const STankParams& m = state.Measured[tank];
+    const CalTableIndex table(m.CalTable, decimalSeparator);
+    return table.Level(litres, table.TopHeight(m.Hsens));
 }
