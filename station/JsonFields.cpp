@@ -19,6 +19,10 @@ void JsonFields::Fail(std::string field, std::string message) {
     if (!error_) error_ = JsonFieldError{std::move(field), std::move(message)};
 }
 
+void JsonFields::Fail(const JsonFieldError& error) {
+    if (!error_) error_ = error;
+}
+
 void JsonFields::OnlyKnown(std::initializer_list<const char*> known) {
     if (error_) return;
     for (auto it = object_.begin(); it != object_.end(); ++it) {
@@ -31,6 +35,7 @@ void JsonFields::OnlyKnown(std::initializer_list<const char*> known) {
         for (const char* key : known)
             list += (list.empty() ? "" : ", ") + std::string(key);
         Fail(prefix_ + it.key().toStdString(), "unknown field; known here: " + list);
+        error_->unknown = true;
         return;
     }
 }

@@ -13,6 +13,7 @@
 struct JsonFieldError {
     std::string field;
     std::string message;
+    bool unknown = false;  // a key that is not known here, rather than a wrong value
 };
 
 // Reads the fields of one JSON object from outside the program (a file, a request body) with the
@@ -42,6 +43,7 @@ public:
     std::string Name(const char* key) const { return prefix_ + key; }
 
     void Fail(std::string field, std::string message);
+    void Fail(const JsonFieldError& error);
     bool Failed() const { return error_.has_value(); }
     const std::optional<JsonFieldError>& Error() const { return error_; }
 

@@ -77,7 +77,7 @@ void ReadPart(JsonFields& fields, const std::string& prefix, const char* key, Re
     JsonFields part(object, prefix + key + ".");
     Part value = read(part);
     if (part.Error()) {
-        fields.Fail(part.Error()->field, part.Error()->message);
+        fields.Fail(*part.Error());
         return;
     }
     out = value;
