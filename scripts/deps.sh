@@ -2,7 +2,8 @@
 # Installs, with apt-get, whatever the build and the tests need that this machine lacks.
 set -euo pipefail
 packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          socat python3-serial fonts-dejavu-core desktop-file-utils clang-14 libclang-rt-14-dev
+          socat python3-serial python3-jsonschema fonts-dejavu-core desktop-file-utils
+          clang-14 libclang-rt-14-dev
           qt6-translations-l10n dpkg-dev lintian man-db
           fp-utils libchm-bin qt6-httpserver-dev ccache clang-format-14)
 missing=()
