@@ -1,0 +1,105 @@
+#include "ui/TrendChart.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QList>
+#include <QPointF>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QList<QPointF> ToPoints(const std::vector<TrendPoint>& samples) {
+    QList<QPointF> out;
+    out.reserve(static_cast<qsizetype>(samples.size()));
+    for (const TrendPoint& s : samples)
+        out.append(QPointF(static_cast<qreal>(s.timeMs), s.value));
+    return out;
+}
+
+}  // namespace
+
+TrendChart::TrendChart(QChartView& view, const QString& title, bool legend)
+    : chart_(new QChart),
+      line_(new QLineSeries(chart_)),
+      points_(new QScatterSeries(chart_)),
+      marks_(new QScatterSeries(chart_)),
+      time_(new QDateTimeAxis(chart_)),
+      value_(new QValueAxis(chart_)) {
+    chart_->setTitle(title);
+    chart_->setMargins(QMargins(4, 4, 4, 4));
+    line_->setName(QStringLiteral("Оператор"));
+    line_->setPen(QPen(QColor(0x1f, 0x5f, 0xbf), 2));
+    points_->setName(QStringLiteral("Измерено"));
+    points_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    points_->setMarkerSize(7);
+    points_->setColor(QColor(0x20, 0x90, 0x30));
+    points_->setBorderColor(QColor(0x10, 0x50, 0x18));
+    marks_->setName(QStringLiteral("Чтение хоста"));
+    marks_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+    marks_->setMarkerSize(9);
+    marks_->setColor(QColor(0xd0, 0x30, 0x20));
+    marks_->setBorderColor(QColor(0x80, 0x10, 0x08));
+    for (QXYSeries* series : {static_cast<QXYSeries*>(line_), static_cast<QXYSeries*>(points_),
+                              static_cast<QXYSeries*>(marks_)})
+        chart_->addSeries(series);
+
+    time_->setFormat(QStringLiteral("HH:mm:ss"));
+    time_->setTickCount(6);
+    value_->setLabelFormat(QStringLiteral("%.1f"));
+    chart_->addAxis(time_, Qt::AlignBottom);
+    chart_->addAxis(value_, Qt::AlignLeft);
+    for (QXYSeries* series : {static_cast<QXYSeries*>(line_), static_cast<QXYSeries*>(points_),
+                              static_cast<QXYSeries*>(marks_)}) {
+        series->attachAxis(time_);
+        series->attachAxis(value_);
+    }
+    chart_->legend()->setVisible(legend);
+    chart_->legend()->setAlignment(Qt::AlignTop);
+    view.setChart(chart_);
+    view.setRenderHint(QPainter::Antialiasing);
+}
+
+void TrendChart::Show(const std::vector<TrendPoint>& line, const std::vector<TrendPoint>& points,
+                      const std::vector<TrendPoint>& marks, std::int64_t startMs,
+                      std::int64_t endMs) {
+    line_->replace(ToPoints(line));
+    points_->replace(ToPoints(points));
+    marks_->replace(ToPoints(marks));
+    time_->setRange(QDateTime::fromMSecsSinceEpoch(startMs), QDateTime::fromMSecsSinceEpoch(endMs));
+
+    // The value axis spans whatever is drawn, with some room above and below; a value that
+    // stands still gets a band of its own size around it.
+    double low = INFINITY;
+    double high = -INFINITY;
+    for (const auto* samples : {&line, &points, &marks}) {
+        for (const TrendPoint& s : *samples) {
+            low = std::min(low, s.value);
+            high = std::max(high, s.value);
+        }
+    }
+    if (!std::isfinite(low)) {
+        low = 0.0;
+        high = 1.0;
+    }
+    const double room = high > low ? (high - low) * 0.1 : std::max(1.0, std::abs(high) * 0.01);
+    value_->setRange(low - room, high + room);
+}
+
+int TrendChart::LineCount() const {
+    return static_cast<int>(line_->count());
+}
+
+int TrendChart::PointCount() const {
+    return static_cast<int>(points_->count());
+}
+
+int TrendChart::MarkCount() const {
+    return static_cast<int>(marks_->count());
+}
