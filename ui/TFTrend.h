@@ -39,8 +39,9 @@ public:
 
     TrendModel& Model() { return model_; }
     const TrendChart& Chart(TrendQuantity quantity) const;
-    // Open: sampling, following the station and attached to the tap.
+    // Open: following the station and attached to the tap; its refresh timer runs.
     bool Following() const { return following_; }
+    bool Sampling() const { return refresh_.isActive(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
