@@ -187,15 +187,17 @@ void TFProcesses::FollowProcesses() {
     if (!isVisible()) return;
     ShowTable();
     // A part started elsewhere (a scenario, the control API) shows as picked; a part that
-    // reached its target or was stopped leaves the operator's pick alone.
+    // reached its target or was stopped leaves the operator's pick alone. Nothing is unpicked
+    // here: that would disable the fields of the part, and take the focus from one of them.
     const Parts on = PartsOn(station_.Processes().Get(tank_));
+    bool started = false;
     for (std::size_t i = 0; i < on.size(); ++i) {
         if (on[i] && !lastOn_[i]) {
-            chosen_[tank_] = on;
-            ShowParts(on);
-            break;
+            chosen_[tank_][i] = true;
+            started = true;
         }
     }
+    if (started) ShowParts(chosen_[tank_]);
     lastOn_ = on;
     ShowFields(false);
     ShowState();
