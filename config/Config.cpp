@@ -9,6 +9,7 @@
 #include "config/IniEncoding.h"
 #include "config/IniFile.h"
 #include "config/IniValues.h"
+#include "config/ProcessKeys.h"
 #include "model/TankRules.h"
 #include "model/TextLines.h"
 
@@ -169,6 +170,7 @@ void LoadConfig(const std::string& path, SystemState& state) {
         RecountSensors(tank);
         state.Tanks[i] = std::move(tank);
     }
+    ReadProcesses(ini, state.Processes);
 }
 
 std::string SaveConfig(const std::string& path, const SystemState& state) {
@@ -211,6 +213,7 @@ std::string SaveConfig(const std::string& path, const SystemState& state) {
             ini.Set(section, key, unicode && IsGaugeText(key) ? GaugeTextToUtf8(text) : text);
         });
     }
+    WriteProcesses(ini, state.Processes);
 
     const std::string reason = ReplaceFileAtomically(path, EncodeIni(ini.Text(), encoding));
     return reason.empty() ? std::string() : failure(reason);

@@ -20,7 +20,8 @@ struct IniRead {
 };
 IniRead ReadIni(const std::string& path);
 
-// Reads Sondrix.ini into ComSettings, MeasurementSettings and Tanks (RecountSensors included).
+// Reads Sondrix.ini into ComSettings, MeasurementSettings, Tanks (RecountSensors included) and
+// Processes (stopped, as ProcessKeys.h says).
 // A missing file, section or key gives its default; nothing is reported. So does a file that
 // cannot be read: not a regular file (a folder, FIFO or device), beyond the limits above, or in
 // an encoding that cannot be written back as it was. The file is read as 8-bit text, or as
@@ -28,9 +29,9 @@ IniRead ReadIni(const std::string& path);
 // taken into windows-1251, the gauge's code.
 void LoadConfig(const std::string& path, SystemState& state);
 
-// Writes all settings and all 16 tanks, keeping every line it does not own, in the encoding the
-// file has. The new file replaces the old one whole or not at all (written in place only where
-// its folder takes no new file). A file that cannot be read is not written over: that is a
-// failure. Returns an empty text on success, otherwise a message for the operator (Russian,
-// UTF-8) that names the file and the reason.
+// Writes all settings, all 16 tanks and the process settings that are not the defaults, keeping
+// every line it does not own, in the encoding the file has. The new file replaces the old one whole
+// or not at all (written in place only where its folder takes no new file). A file that cannot be
+// read is not written over: that is a failure. Returns an empty text on success, otherwise a
+// message for the operator (Russian, UTF-8) that names the file and the reason.
 std::string SaveConfig(const std::string& path, const SystemState& state);

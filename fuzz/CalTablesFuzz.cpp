@@ -1,8 +1,10 @@
 // A calibration table file of any bytes loaded with LoadCalTables, then looked up at levels,
-// sensor heights and decimal separators taken from the input's last bytes.
+// sensor heights and decimal separators taken from the input's last bytes, turned from volumes
+// back into levels, and filled or drained by a process.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include "MemoryFile.h"
 #include "model/CalTables.h"
 #include "model/Measurement.h"
+#include "model/ProcessEngine.h"
+#include "model/TankRules.h"
 #include "model/TextLines.h"
 
 namespace {
@@ -24,6 +28,9 @@ public:
     void ShowResults(const MeasurementResults&) override {}
     void ShowMeasurementField(std::string_view) override {}
 };
+
+// The station's step.
+constexpr double ProcessRunnerStepMs = 500.0;
 
 bool Same(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
@@ -67,6 +74,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(mm < static_cast<double>(top))) FUZZ_CHECK(Same(v, full));
         if (mm < 0.0 && mm < static_cast<double>(top)) FUZZ_CHECK(v == 0.0);
     }
+
+    // Volume back to level stays within the tank, whatever the table.
+    const double topMm = std::max(static_cast<double>(top), 0.0);
+    for (double mm : levels) {
+        const double back = LookupLevel(state, 0, LookupVolume(state, 0, mm, separator), separator);
+        FUZZ_CHECK(back >= 0.0 && back <= topMm);
+    }
+
+    // A product filling or draining through the table, at a flow of the level's number, keeps
+    // the tank within its limits.
+    state.Processes[0].product = {true, level, level, std::nullopt};
+    ProcessEngine engine(state, separator);
+    for (int step = 0; step < 4; ++step)
+        engine.Step(ProcessRunnerStepMs);
+    const STankParams moved = state.Tanks[0];
+    NormaliseTanks(state.Tanks);
+    FUZZ_CHECK(moved.Hoil == state.Tanks[0].Hoil && moved.Hoil <= moved.Hsens);
 
     // The end of a measurement takes the records over and derives from the same table.
     NoWindow window;

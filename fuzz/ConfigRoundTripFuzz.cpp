@@ -64,6 +64,7 @@ void CheckSameSettings(const SystemState& a, const SystemState& b) {
     FUZZ_CHECK(a.MeasurementSettings.AutoCycle == b.MeasurementSettings.AutoCycle);
     for (int i = 0; i < TankCount; ++i)
         CheckSameTank(a.Tanks[i], b.Tanks[i]);
+    FUZZ_CHECK(a.Processes == b.Processes);
 }
 
 }  // namespace

@@ -30,3 +30,13 @@ std::int64_t TopHeight(const SystemState& state, int tank);
 // from the row whose centimetre holds the top height; a top height on the mark of a missing row
 // is where the row below ends (V + 10 x dV). Without either row it is 0.
 double TopHeightVolume(const SystemState& state, int tank, std::string_view decimalSeparator);
+
+// The level in mm at which tank index 0..15 holds litres: the inverse of LookupVolume, read
+// through the same rows and interpolated within a row the same way (V at the row's centimetre
+// mark, dV per mm above it). It is the lowest level whose volume reaches litres, so a row of
+// dV 0 is passed at once and a volume between two rows that do not join lies at the upper
+// row's mark. A volume of 0 or less reads as level 0; one that no level below the top height
+// holds reads as the top height (the tank is full). A top height of 0 or less, or an index
+// outside 0..15, reads 0.
+double LookupLevel(const SystemState& state, int tank, double litres,
+                   std::string_view decimalSeparator);

@@ -13,8 +13,23 @@
 // Measured (loaded by LoadCalTables), read with the windows' decimal separator.
 //
 // The engine keeps each tank's value in full precision between steps, so that slow rates are not
-// lost to the tenths the tank holds. A value that someone else changed since the last step (the
-// operator, the API, a scenario) is taken over as the new starting point.
+// lost to the tenths the tank holds; it writes them rounded to the nearest tenth. A value that
+// someone else changed since the last step (the operator, the API, a scenario) is taken over as
+// the new starting point.
+//
+// Limits, as NormaliseTanks keeps them: the product between the water level and Hsens, the water
+// between 0 and its limit (100.0 mm, or Hsens for a sensor below 250.0 mm), the temperature
+// within -40.0..50.0 degC and the density within 700.0..900.0 kg/m3. A part that moves away from
+// its target (the target lies behind it) stops where it is.
+//
+// With a table, a step turns the flow into a volume and the volume into a level through the
+// table; where the table's volume does not follow (above its top height, before the first
+// measurement gives it a sensor height, or a table whose rows hold nothing) the level stands
+// still while the product keeps running.
+//
+// Noise goes on the level while the product runs and on the temperature while its part runs,
+// never on a value that reached its target or limit in the step. Every step of a tank draws the
+// same two numbers, so a seed gives the same noise whatever runs.
 class ProcessEngine {
 public:
     ProcessEngine(SystemState& state, std::string decimalSeparator);
@@ -30,8 +45,6 @@ public:
     bool AnyRunning() const;
 
 private:
-    SystemState& state_;
-    std::string decimal_;
     struct Held {
         bool primed = false;
         double level = 0.0;        // 0.1 mm
@@ -44,5 +57,17 @@ private:
         std::uint32_t writtenDensity = 0;
         std::uint64_t noise = 0;  // the noise generator's state
     };
+
+    // One tank's running parts: moves what the engine holds and writes it into Tanks, before
+    // NormaliseTanks.
+    void StepTank(int tank, double dtMs);
+    // Moves the held level; true when it reached its target or a limit.
+    bool StepProduct(int tank, Held& held, double dtMs) const;
+    // The level change in 0.1 mm that the flow makes in dtMs through the tank's table, from the
+    // level levelTenths; 0 where the table's volume does not follow.
+    double TableLevelChange(int tank, double levelTenths, double flowM3h, double dtMs) const;
+
+    SystemState& state_;
+    std::string decimal_;
     std::array<Held, TankCount> held_{};
 };

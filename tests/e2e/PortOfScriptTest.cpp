@@ -88,8 +88,23 @@ INSTANTIATE_TEST_SUITE_P(
         PortCase{"Utf16BigEndian", Utf16("[COM CONFIG]\r\nComPort=24\r\n", true)},
         PortCase{"Utf16WithAnOddByte", Utf16("[COM CONFIG]\r\nComPort=25\r\n", false) + "x"},
         PortCase{"Utf32", std::string("\xFF\xFE\0\0", 4) + "[COM CONFIG]\nComPort=26\n"},
+        PortCase{"ProcessSections",
+                 "[PROCESS 1]\nFlowM3h=60\n[COM CONFIG]\nComPort=28\n[PROCESS 2]\nComPort=29\n"},
         PortCase{"TooManyLines", "[COM CONFIG]\nComPort=27\n" + std::string(MaxIniLines, '\n')}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The program's own save, process settings included, reads as the port it saved.
+TEST(PortOfScript, ReadsAFileTheProgramSavedWithProcesses) {
+    TempFolder folder;
+    const std::string ini = folder.File("Sondrix.ini");
+    SystemState state;
+    state.ComSettings.ComPort = 31;
+    state.Processes[0].product = {true, 60.0, 0.0, 1500.0};
+    state.Processes[15].noise.seed = 8;
+    ASSERT_EQ(SaveConfig(ini, state), "");
+    ASSERT_NE(TempFolder::Read(ini).find("[PROCESS 16]"), std::string::npos);
+    EXPECT_EQ(ScriptPort(folder.Path().string()), 31);
+}
 
 TEST(PortOfScript, MissingFileIsComOne) {
     TempFolder folder;
