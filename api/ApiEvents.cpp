@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "api/ProcessResources.h"
 #include "api/TankJson.h"
 #include "api/TrafficJson.h"
 #include "station/Station.h"
@@ -36,6 +37,9 @@ ApiEvents::ApiEvents(Station& station, QObject* parent) : QObject(parent), stati
                              {QStringLiteral("mass"), Utf8(results.mass)}});
     });
     connect(&station_, &Station::tanksChanged, this, [this] { Send("tanks", {}); });
+    connect(&station_, &Station::processesChanged, this, [this] { Send("processes", {}); });
+    connect(&station_, &Station::scenarioChanged, this,
+            [this] { Send("scenario", ProcessResources::ScenarioJson(station_)); });
     connect(&station_, &Station::faultsChanged, this, [this](bool on) {
         Send("faults", {{QStringLiteral("on"), on}});
     });

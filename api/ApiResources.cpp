@@ -21,11 +21,27 @@ namespace {
 constexpr std::uint64_t MaxTrafficRows = 1000;
 
 const std::vector<ApiRoute> RouteTable = {
-    {"GET", "/tanks", false},        {"GET", "/tanks/{n}", false}, {"PATCH", "/tanks/{n}", true},
-    {"POST", "/measurement", false}, {"GET", "/status", false},    {"PUT", "/link", true},
-    {"GET", "/traffic", false},      {"GET", "/events", false},    {"GET", "/faults", false},
-    {"PUT", "/faults", true},        {"DELETE", "/faults", false}, {"POST", "/save", false},
+    {"GET", "/tanks", false},
+    {"GET", "/tanks/{n}", false},
+    {"PATCH", "/tanks/{n}", true},
+    {"POST", "/measurement", false},
+    {"GET", "/status", false},
+    {"PUT", "/link", true},
+    {"GET", "/traffic", false},
+    {"GET", "/events", false},
+    {"GET", "/faults", false},
+    {"PUT", "/faults", true},
+    {"DELETE", "/faults", false},
+    {"POST", "/save", false},
     {"GET", "/openapi.json", false},
+    {"GET", "/tanks/{n}/process", false},
+    {"PUT", "/tanks/{n}/process", true},
+    {"PATCH", "/tanks/{n}/process", true},
+    {"GET", "/scenario", false},
+    {"PUT", "/scenario", true},
+    {"POST", "/scenario/start", false},
+    {"POST", "/scenario/pause", false},
+    {"POST", "/scenario/stop", false},
 };
 
 // The arguments of a path that fits the pattern, or false.
@@ -63,7 +79,7 @@ QString Utf8(const std::string& text) {
 }  // namespace
 
 ApiResources::ApiResources(Station& station, const void* viewer)
-    : station_(station), viewer_(viewer) {}
+    : station_(station), viewer_(viewer), processes_(station) {}
 
 const std::vector<ApiRoute>& ApiResources::Routes() {
     return RouteTable;
@@ -119,6 +135,17 @@ ApiReply ApiResources::Dispatch(const ApiRoute& route, const QStringList& args,
     }
     if (path == "/save") return Save();
     if (path == "/openapi.json") return OpenApi();
+    if (path == "/tanks/{n}/process") {
+        const int i = TankIndex(args[0]);
+        if (i < 0) return NoTank(args[0]);
+        if (method == "GET") return processes_.GetProcess(i);
+        return method == "PUT" ? processes_.PutProcess(i, body) : processes_.PatchProcess(i, body);
+    }
+    if (path == "/scenario")
+        return method == "GET" ? processes_.GetScenario() : processes_.LoadScenario(body);
+    if (path == "/scenario/start") return processes_.StartScenario();
+    if (path == "/scenario/pause") return processes_.PauseScenario();
+    if (path == "/scenario/stop") return processes_.StopScenario();
     return ApiReply::Error(404, "not-found", QString::fromLatin1(route.path));
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/ApiReply.h"
+#include "api/ProcessResources.h"
 
 class Station;
 
@@ -54,4 +55,5 @@ private:
 
     Station& station_;
     const void* viewer_;
+    ProcessResources processes_;
 };

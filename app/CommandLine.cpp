@@ -15,8 +15,9 @@ const QString Description = QStringLiteral(
     "Sondrix: the host-communication interface of a tank level-gauge system, simulated.\n"
     "A host talks HostLink to it on COM N (ports/comN in the settings folder when that folder\n"
     "has ports/, otherwise /dev/ttyS(N-1)), or on a TCP port (--tcp) that stands in for it.\n\n"
-    "Exit status: 0 settings saved, 64 usage, 69 another Sondrix holds the folder,\n"
-    "70 an unexpected failure ended a headless run, 74 the settings could not be saved.");
+    "Exit status: 0 settings saved, 64 usage (a bad --scenario file among them), 69 another\n"
+    "Sondrix holds the folder, 70 an unexpected failure ended a headless run, 74 the settings\n"
+    "could not be saved.");
 
 }  // namespace
 
@@ -55,7 +56,13 @@ ProgramOptions ParseProgramOptions(const QStringList& args) {
         QStringLiteral("The control API asks for the token in the first line of FILE "
                        "(Authorization: Bearer); an address other than loopback needs one."),
         QStringLiteral("FILE"));
-    parser.addOptions({help, version, headless, dir, port, tcp, api, apiToken});
+    const QCommandLineOption scenario(
+        QStringLiteral("scenario"),
+        QStringLiteral("Load the scenario FILE (JSON: timed steps that set tank values and start "
+                       "or stop processes) and start it once Sondrix has started. A file that is "
+                       "not a scenario ends the run with status 64."),
+        QStringLiteral("FILE"));
+    parser.addOptions({help, version, headless, dir, port, tcp, api, apiToken, scenario});
 
     ProgramOptions options;
     // Without an application object the parser cannot know the program's name.
@@ -112,6 +119,11 @@ ProgramOptions ParseProgramOptions(const QStringList& args) {
         if (!parser.isSet(apiToken) && !endpoint->address.isLoopback())
             return failure(ApiEndpointRefusal(*endpoint));
         options.api = parser.value(api);
+    }
+    if (parser.isSet(scenario)) {
+        if (parser.value(scenario).isEmpty())
+            return failure(QStringLiteral("--scenario takes a file"));
+        options.scenario = QFileInfo(parser.value(scenario)).absoluteFilePath();
     }
     return options;
 }

@@ -18,6 +18,7 @@ struct ProgramOptions {
     std::optional<TcpLine> tcp;    // a TCP port to listen on instead of a COM port
     QString api;                   // --api [ADDR:]PORT, checked; empty: as Sondrix.ini says
     QString apiTokenFile;          // --api-token-file FILE
+    QString scenario;              // --scenario FILE, absolute; read at the start
     QString text;                  // the usage, the version, or what is wrong
 };
 

@@ -9,6 +9,27 @@
 #include "serial/SerialLink.h"
 #include "station/Station.h"
 
+namespace {
+
+QString Seconds(std::int64_t ms) {
+    return QString::number(static_cast<double>(ms) / 1000.0, 'f', 1) + QStringLiteral(" s");
+}
+
+QString TankList(const std::vector<int>& tanks) {
+    QStringList numbers;
+    for (const int tank : tanks)
+        numbers << QString::number(tank + 1);
+    return numbers.join(QStringLiteral(", "));
+}
+
+std::array<bool, 4> Running(const TankProcess& process) {
+    return {process.product.on, process.water.on, process.temperature.on, process.density.on};
+}
+
+constexpr const char* PartNames[] = {"product", "water", "temperature", "density"};
+
+}  // namespace
+
 HeadlessLog::HeadlessLog(Station& station) : station_(station) {
     connect(&station, &Station::portOpened, this, [this](unsigned port) {
         Line(station_.TcpLineInUse() ? "tcp-listening" : "port-opened", Port(port));
@@ -33,6 +54,73 @@ HeadlessLog::HeadlessLog(Station& station) : station_(station) {
             [](const QString& message) { Line("table-not-loaded", message); });
     connect(&station, &Station::saveFailed, this,
             [](const QString& message) { Line("save-failed", message); });
+    connect(&station, &Station::scenarioChanged, this, [this] { ScenarioEvent(); });
+    for (int i = 0; i < TankCount; ++i)
+        running_[i] = Running(station.State().Processes[i]);
+    connect(&station, &Station::processesChanged, this, [this] { ProcessChanges(); });
+}
+
+void HeadlessLog::ScenarioEvent() {
+    using Event = ScenarioPlayer::Event;
+    const ScenarioPlayer& player = station_.Player();
+    const Scenario& scenario = player.Loaded();
+    const QString name = QString::fromStdString(scenario.name);
+    switch (player.LastEvent()) {
+        case Event::Loaded:
+            Line("scenario-loaded",
+                 (name.isEmpty() ? QString() : name + QStringLiteral(": ")) + player.Path() +
+                     QStringLiteral(", %1 step%2")
+                         .arg(scenario.steps.size())
+                         .arg(scenario.steps.size() == 1 ? "" : "s") +
+                     (scenario.loop
+                          ? QStringLiteral(", looping every ") + Seconds(scenario.durationMs)
+                          : QString()));
+            break;
+        case Event::Started:
+            Line("scenario-started", name.isEmpty() ? player.Path() : name);
+            break;
+        case Event::Resumed:
+            Line("scenario-resumed", QStringLiteral("at ") + Seconds(player.ElapsedMs()));
+            break;
+        case Event::Paused:
+            Line("scenario-paused", QStringLiteral("at ") + Seconds(player.ElapsedMs()));
+            break;
+        case Event::Stopped:
+            Line("scenario-stopped", name.isEmpty() ? player.Path() : name);
+            break;
+        case Event::StepApplied: {
+            const int done = player.StepsDone();
+            const ScenarioStep& step = scenario.steps[static_cast<std::size_t>(done - 1)];
+            Line("scenario-step",
+                 QStringLiteral("%1/%2 at ").arg(done).arg(scenario.steps.size()) +
+                     Seconds(step.atMs) +
+                     (step.wait ? QStringLiteral(": wait")
+                                : QStringLiteral(": tanks ") + TankList(step.tanks)));
+            break;
+        }
+        case Event::PassStarted:
+            Line("scenario-pass", QString::number(player.Pass()));
+            break;
+        case Event::Finished:
+            Line("scenario-finished", QStringLiteral("after ") + Seconds(player.ElapsedMs()));
+            break;
+    }
+}
+
+void HeadlessLog::ProcessChanges() {
+    for (int i = 0; i < TankCount; ++i) {
+        const std::array<bool, 4> now = Running(station_.State().Processes[i]);
+        QStringList started;
+        QStringList stopped;
+        for (std::size_t part = 0; part < now.size(); ++part) {
+            if (now[part] == running_[i][part]) continue;
+            (now[part] ? started : stopped) << QLatin1String(PartNames[part]);
+        }
+        running_[i] = now;
+        const QString tank = QStringLiteral("tank %1: ").arg(i + 1);
+        if (!started.isEmpty()) Line("process-started", tank + started.join(QStringLiteral(", ")));
+        if (!stopped.isEmpty()) Line("process-stopped", tank + stopped.join(QStringLiteral(", ")));
+    }
 }
 
 void HeadlessLog::Line(const char* key, const QString& text) {

@@ -13,6 +13,7 @@
 #include "app/HeadlessLog.h"
 #include "model/Settings.h"
 #include "station/InstanceLock.h"
+#include "station/Scenario.h"
 #include "station/SignalCloser.h"
 #include "station/Station.h"
 #include "ui/LocaleNumbers.h"
@@ -94,10 +95,34 @@ void StartApiFromIni(LazyApi& lazy, Station& station, const ProgramOptions& opti
     if (windows) ShowMessage(nullptr, reason);
 }
 
+// The scenario of --scenario, read before anything starts, so that a file that is not one ends
+// the run with nothing saved. It starts once the station has started.
+bool ReadScenario(const ProgramOptions& options, std::optional<Scenario>& scenario, bool windows) {
+    if (options.scenario.isEmpty()) return true;
+    ScenarioLoad load = LoadScenarioFile(options.scenario);
+    if (load.scenario) {
+        scenario = std::move(load.scenario);
+        return true;
+    }
+    const QString text = options.scenario + QStringLiteral(": ") +
+                         QString::fromStdString(DescribeScenarioError(load.error));
+    HeadlessLog::Line("scenario-refused", text);
+    if (windows) ShowMessage(nullptr, text);
+    return false;
+}
+
+void StartScenario(Station& station, std::optional<Scenario>& scenario, const QString& path) {
+    if (!scenario) return;
+    station.Player().Load(std::move(*scenario), path);
+    station.Player().Start();
+}
+
 int RunHeadless(int& argc, char** argv, ProgramOptions options) {
     QCoreApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Sondrix"));
     if (options.dir.isEmpty()) options.dir = QCoreApplication::applicationDirPath();
+    std::optional<Scenario> scenario;
+    if (!ReadScenario(options, scenario, false)) return ExitUsage;
     InstanceLock lock(options.dir);
     if (!TakeFolder(lock, options.dir, false)) return ExitInstanceRunning;
 
@@ -110,6 +135,7 @@ int RunHeadless(int& argc, char** argv, ProgramOptions options) {
     HeadlessLog::Line("started", options.dir);
     station.Start(options.port, options.tcp);
     StartApiFromIni(api, station, options, false);
+    StartScenario(station, scenario, options.scenario);
     app.exec();
     // Signals that come while the program ends are ignored: the exit stays the one chosen.
     closer.Retire();
@@ -122,6 +148,8 @@ int RunHeadless(int& argc, char** argv, ProgramOptions options) {
 
 int RunWindows(SondrixApplication& app, ProgramOptions options) {
     if (options.dir.isEmpty()) options.dir = QCoreApplication::applicationDirPath();
+    std::optional<Scenario> scenario;
+    if (!ReadScenario(options, scenario, true)) return ExitUsage;
     InstanceLock lock(options.dir);
     if (!TakeFolder(lock, options.dir, true)) return ExitInstanceRunning;
 
@@ -144,6 +172,7 @@ int RunWindows(SondrixApplication& app, ProgramOptions options) {
     if (!StartApiFromCommandLine(api, station, options, true)) return ExitUsage;
     TForm1 form(station, options.port, options.tcp);
     StartApiFromIni(api, station, options, true);
+    StartScenario(station, scenario, options.scenario);
     TFSystem system(state, &form);
     TFTank tank(state, station.MeasurementTimer(), &form);
     TfAbout about(&form);

@@ -9,30 +9,45 @@
 #include <utility>
 #include <vector>
 
+#include <QJsonObject>
+
 #include "model/TankProcess.h"
 #include "model/TankReadings.h"
+#include "station/ProcessJson.h"
 
 // A scenario: a timeline of steps read from a JSON file (docs/scenario.schema.json, README).
 // Each step acts at its time from the start on one or more tanks.
 struct ScenarioStep {
     std::int64_t atMs = 0;
-    std::vector<int> tanks;  // indexes 0..15
-    // Values to set, in the operator's units (mm, degC, kg/m3), applied like typed ones.
-    std::vector<std::pair<Reading, double>> set;
-    // Process settings to apply to each tank: the parts named in the file, with their `on`.
-    std::optional<TankProcess> process;
-    // Every part of the tanks' processes off.
+    std::vector<int> tanks;  // indexes 0..15, each once; empty for a waiting step
+    // Every part of the tanks' processes off, their settings kept. Done first.
     bool stop = false;
+    // Values to set, in the operator's units (mm, degC, kg/m3), applied like typed ones, in the
+    // order water, level, layer, temperature, density (so that a level set with the water it
+    // stands on is not lifted by the old water level).
+    std::vector<std::pair<Reading, double>> set;
+    // The process parts the step names, applied to each tank after the values.
+    ProcessChange process;
+    // Does nothing: the scenario lasts at least until this step's time.
+    bool wait = false;
 
     bool operator==(const ScenarioStep&) const = default;
 };
 
+// The limits of a scenario, to keep a file from outside within what the player handles in a tick.
+inline constexpr std::int64_t MaxScenarioBytes = 1024 * 1024;
+inline constexpr int MaxScenarioSteps = 10000;
+inline constexpr double MaxScenarioSeconds = 10000000.0;
+// A looping scenario lasts at least this long, so that a pass never takes less than a tick.
+inline constexpr std::int64_t MinScenarioLoopMs = 100;
+
 struct Scenario {
     std::string name;
-    std::vector<ScenarioStep> steps;  // in time order
+    std::string description;
+    std::vector<ScenarioStep> steps;  // in time order, at least one
     // Starts again from the first step once durationMs has passed.
     bool loop = false;
-    std::int64_t durationMs = 0;  // at least the last step's time
+    std::int64_t durationMs = 0;  // the last step's time
 
     bool operator==(const Scenario&) const = default;
 };
@@ -51,6 +66,9 @@ struct ScenarioLoad {
 };
 
 ScenarioLoad ParseScenario(const QByteArray& json);
+// The same for a document already parsed (a request body of the control API).
+ScenarioLoad ParseScenarioObject(const QJsonObject& object);
+// A regular file of at most MaxScenarioBytes; a FIFO or a device is refused without waiting.
 ScenarioLoad LoadScenarioFile(const QString& path);
 
 // One line naming the step and the field: for the log, the API and the windows.

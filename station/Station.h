@@ -96,7 +96,9 @@ public:
     TrafficTap& Tap() { return tap_; }
     // Values that change on their own, and the scenario that drives them.
     ProcessRunner& Processes() { return processes_; }
+    const ProcessRunner& Processes() const { return processes_; }
     ScenarioPlayer& Player() { return player_; }
+    const ScenarioPlayer& Player() const { return player_; }
 
 signals:
     void measurementEnded(const MeasurementResults& results);
