@@ -2,11 +2,12 @@
 
 #include <limits>
 
+#include "station/ProcessJson.h"
 #include "ui/LocaleNumbers.h"
 
 namespace {
 
-namespace L = ProcessInputLimits;
+namespace L = ProcessLimits;
 
 // The water limit of NormaliseTanks: 100.0 mm, or the sensor height on a tank under 250.0 mm.
 double WaterLimitMm(const STankParams& tank) {
@@ -124,7 +125,7 @@ ProcessInput ParseProcess(const ProcessTexts& texts, const TankProcess& base,
     p.water.targetMm = r.Number(
         {F::WaterTarget, "Целевой уровень подтоварной воды", 0.0, WaterLimitMm(tank), "мм", true});
     take(p.temperature.targetC, r.Number({F::TemperatureTarget, "Целевая температура",
-                                          L::MinTemperatureC, L::MaxTemperatureC, "°C"}));
+                                          L::MinTargetC, L::MaxTargetC, "°C"}));
     take(p.temperature.timeConstantS, r.Number({F::TimeConstant, "Постоянная времени",
                                                 L::MinTimeConstantS, L::MaxTimeConstantS, "с"}));
     take(p.density.rateKgM3H,

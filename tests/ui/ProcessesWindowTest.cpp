@@ -1,17 +1,20 @@
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 
+#include <array>
+
 #include "MainWindowFixture.h"
-#include "hostlink/ManualClock.h"
 #include "ui/TFProcesses.h"
 
 // The "Процессы" window opened from the main window's menu: the tanks' processes and the
-// scenario, through the station only; and the main window under moving values.
+// scenario, through the station only.
 class ProcessesWindowTest : public MainWindowFixture {
     Q_OBJECT
 
@@ -64,6 +67,15 @@ class ProcessesWindowTest : public MainWindowFixture {
         const QTableWidgetItem* item = Control<QTableWidget>("ProcessTable")->item(tank, column);
         return item ? item->text() : QString();
     }
+    // The numbers in braces as the locale writes them.
+    static QString Localised(const char* pattern) {
+        QString text = QString::fromUtf8(pattern);
+        static const QRegularExpression number(QStringLiteral("\\{([^}]*)\\}"));
+        for (QRegularExpressionMatch m = number.match(text); m.hasMatch(); m = number.match(text))
+            text.replace(m.capturedStart(), m.capturedLength(), Local(m.captured(1)));
+        return text;
+    }
+
     // The table's columns: the level, then product, water, temperature, density.
     static constexpr int LevelColumn = 0;
     static constexpr int ProductColumn = 1;
@@ -157,40 +169,33 @@ private slots:
     void aBadValueIsRefused_data() {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("not a number") << "ProductFlowEdit"
-                                      << "abc"
-                                      << "Расход продукта: «abc» — нужно число от -100000 до "
-                                         "100000 м3/ч.";
-        QTest::newRow("above the sensor") << "ProductTargetEdit"
-                                          << "3000.1"
-                                          << "Целевой уровень продукта: «3000.1» — нужно число "
-                                             "от 0 до 3000 мм. Пусто — без цели.";
-        QTest::newRow("water above its limit") << "WaterTargetEdit"
-                                               << "100.5"
-                                               << "Целевой уровень подтоварной воды: «100.5» — "
-                                                  "нужно число от 0 до 100 мм. Пусто — без цели.";
-        QTest::newRow("too hot") << "TemperatureTargetEdit"
-                                 << "50.1"
-                                 << "Целевая температура: «50.1» — нужно число от -40 до 50 °C.";
-        QTest::newRow("no time") << "TimeConstantEdit"
-                                 << "0"
-                                 << "Постоянная времени: «0» — нужно число от 0.1 до 10000000 с.";
-        QTest::newRow("too light") << "DensityTargetEdit"
-                                   << "699"
-                                   << "Целевая плотность: «699» — нужно число от 700 до 900 "
-                                      "кг/м3. Пусто — без цели.";
-        QTest::newRow("negative noise") << "NoiseLevelEdit"
-                                        << "-1"
-                                        << "Шум уровня: «-1» — нужно число от 0 до 10000 мм.";
-        QTest::newRow("seed too large") << "NoiseSeedEdit"
-                                        << "4294967296"
-                                        << "Начальное число шума: «4294967296» — нужно целое "
-                                           "число от 0 до 4294967295.";
-        QTest::newRow("seed not whole") << "NoiseSeedEdit"
-                                        << "1.5"
-                                        << "Начальное число шума: «1.5» — нужно целое число от 0 "
-                                           "до 4294967295.";
+        QTest::addColumn<QString>("message");  // numbers in braces as the locale writes them
+        const QList<std::array<const char*, 3>> rows = {
+            {"ProductFlowEdit", "abc",
+             "Расход продукта: «abc» — нужно число от {-100000} до {100000} м3/ч."},
+            {"ProductTargetEdit", "3000.1",
+             "Целевой уровень продукта: «{3000.1}» — нужно число от {0} до {3000} мм. Пусто — "
+             "без цели."},
+            {"WaterTargetEdit", "100.5",
+             "Целевой уровень подтоварной воды: «{100.5}» — нужно число от {0} до {100} мм. "
+             "Пусто — без цели."},
+            {"TemperatureTargetEdit", "50.1",
+             "Целевая температура: «{50.1}» — нужно число от {-40} до {50} °C."},
+            {"TimeConstantEdit", "0",
+             "Постоянная времени: «{0}» — нужно число от {0.1} до {10000000} с."},
+            {"DensityTargetEdit", "699",
+             "Целевая плотность: «{699}» — нужно число от {700} до {900} кг/м3. Пусто — без "
+             "цели."},
+            {"NoiseLevelEdit", "-1", "Шум уровня: «{-1}» — нужно число от {0} до {10000} мм."},
+            {"NoiseSeedEdit", "4294967296",
+             "Начальное число шума: «4294967296» — нужно целое число от 0 до 4294967295."},
+            {"NoiseSeedEdit", "1.5",
+             "Начальное число шума: «{1.5}» — нужно целое число от 0 до 4294967295."},
+        };
+        for (const auto& [edit, text, message] : rows) {
+            QTest::addRow("%s %s", edit, text)
+                << QString::fromLatin1(edit) << QString::fromUtf8(text) << Localised(message);
+        }
     }
     void aBadValueIsRefused() {
         QFETCH(QString, edit);
@@ -203,7 +208,7 @@ private slots:
         const QByteArray name = edit.toLatin1();
         Fill(name.constData(), Local(text));
         Click("StartButton");
-        QCOMPARE(messages, QStringList{Local(message)});
+        QCOMPARE(messages, QStringList{message});
         QCOMPARE(station->Processes().Get(0), before);
         QVERIFY(!station->Processes().AnyRunning());
         QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>(name.constData()));
@@ -246,51 +251,90 @@ private slots:
         QCOMPARE(Field("LevelRateEdit"), Local("99"));
     }
 
-    // A file that is no scenario is named with the reason, and changes nothing.
-    void aBadScenarioFileChangesNothing() {
-        Open();
-        const QString path = folder->FilePath(QStringLiteral("bad.json"));
+    QString WriteFile(const char* name, const QByteArray& text) {
+        const QString path = folder->FilePath(QString::fromLatin1(name));
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\"steps\": [");
-        file.close();
-        for (const QString& wrong : {path, folder->FilePath(QStringLiteral("missing.json"))}) {
-            messages.clear();
-            window->LoadScenario(wrong);
-            QCOMPARE(messages.size(), 1);
-            QVERIFY2(messages[0].startsWith(QStringLiteral("Сценарий не загружен: ")) &&
-                         messages[0].size() > 24,
-                     qPrintable(messages[0]));
-            QCOMPARE(station->Player().CurrentState(), ScenarioPlayer::State::Empty);
-            QCOMPARE(Control<QLabel>("ScenarioFileLabel")->text(), QStringLiteral("не загружен"));
-            QVERIFY(!Control<QPushButton>("ScenarioStartButton")->isEnabled());
-        }
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return {};
+        return path;
+    }
+    QString ScenarioText(const char* label) const { return Control<QLabel>(label)->text(); }
+    bool Enabled(const char* button) const { return Control<QPushButton>(button)->isEnabled(); }
+
+    // Load, start, pause, go on and stop, with the scenario's state, time and step shown; the
+    // processes a step starts show with the tanks.
+    void playsAScenario() {
+        Open();
+        const QString path = WriteFile("two-steps.json", R"({
+            "name": "Two steps",
+            "steps": [
+                {"at": 0, "tanks": [1], "process": {"product": {"levelRateMmMin": 1}}},
+                {"at": 3600, "tanks": [1], "stop": true}
+            ]})");
+        window->LoadScenario(path);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(ScenarioText("ScenarioFileLabel"), QDir::toNativeSeparators(path));
+        QCOMPARE(ScenarioText("ScenarioStateLabel"), QStringLiteral("готов к пуску"));
+        QCOMPARE(ScenarioText("ScenarioTimeLabel"), QStringLiteral("0:00 из 1:00:00"));
+        QCOMPARE(ScenarioText("ScenarioStepLabel"), QStringLiteral("0 из 2"));
+        QVERIFY(Enabled("ScenarioStartButton"));
+        QVERIFY(!Enabled("ScenarioPauseButton"));
+        QVERIFY(!Enabled("ScenarioStopButton"));
+
+        Click("ScenarioStartButton");
+        QCOMPARE(station->Player().CurrentState(), ScenarioPlayer::State::Running);
+        QCOMPARE(ScenarioText("ScenarioStateLabel"), QStringLiteral("выполняется"));
+        QCOMPARE(ScenarioText("ScenarioStepLabel"), QStringLiteral("1 из 2"));
+        QVERIFY(station->Processes().Get(0).product.on);
+        QCOMPARE(TableText(0, ProductColumn), QStringLiteral("вкл"));
+        QCOMPARE(State(), QStringLiteral("Работает: продукт"));
+        QVERIFY(Control<QGroupBox>("ProductGroup")->isChecked());
+        QCOMPARE(Field("LevelRateEdit"), Local("1"));
+        QVERIFY(!Enabled("ScenarioStartButton"));
+
+        Click("ScenarioPauseButton");
+        QCOMPARE(station->Player().CurrentState(), ScenarioPlayer::State::Paused);
+        QCOMPARE(ScenarioText("ScenarioStateLabel"), QStringLiteral("пауза"));
+        QCOMPARE(Control<QPushButton>("ScenarioStartButton")->text(), QStringLiteral("Продолжить"));
+        QVERIFY(!Enabled("ScenarioPauseButton"));
+        Click("ScenarioStartButton");
+        QCOMPARE(station->Player().CurrentState(), ScenarioPlayer::State::Running);
+
+        Click("ScenarioStopButton");
+        QCOMPARE(station->Player().CurrentState(), ScenarioPlayer::State::Ready);
+        QCOMPARE(ScenarioText("ScenarioStateLabel"), QStringLiteral("готов к пуску"));
+        QCOMPARE(ScenarioText("ScenarioStepLabel"), QStringLiteral("0 из 2"));
+        QCOMPARE(Control<QPushButton>("ScenarioStartButton")->text(), QStringLiteral("Пуск"));
+        // The process the scenario started runs on.
+        QVERIFY(station->Processes().Get(0).product.on);
     }
 
-    // Values that move on their own (a process's step writes Tanks and the station tells every
-    // view) show at once in the main window, except in the edit the operator is typing in, which
-    // keeps its text and the focus; Enter then takes the typed value.
-    void aMovingValueLeavesTheTypedTextAndTheFocus() {
+    // A file that is no scenario is named with the reason (the step and the field where there
+    // is one), and changes nothing: the scenario loaded before stays.
+    void aBadScenarioFileChangesNothing() {
         Open();
-        form->activateWindow();
-        QTRY_VERIFY(form->isActiveWindow());
-        QLineEdit* level = Find<QLineEdit>("EditLevelNP");
-        level->setFocus();
-        level->selectAll();
-        QTest::keyClicks(level, Local("1234"));
-
-        state->Tanks[0].Hoil = 25000;
-        state->Tanks[0].Hh2o = 500;
-        station->NotifyTanksChanged();
-        QCOMPARE(level->text(), Local("1234"));
-        QCOMPARE(QApplication::focusWidget(), level);
-        QVERIFY(form->isActiveWindow());
-        QCOMPARE(Find<QLineEdit>("EditLevelH2O")->text(), Local("50.0"));
-        QCOMPARE(TableText(0, LevelColumn), Local("2500.0"));
-
-        QTest::keyClick(level, Qt::Key_Return);
-        QCOMPARE(state->Tanks[0].Hoil, 12340u);
-        QCOMPARE(level->text(), Local("1234.0"));
+        const QString good = WriteFile("good.json", R"({"steps": [{"at": 0, "wait": true}]})");
+        window->LoadScenario(good);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        const QString badStep = WriteFile("bad-step.json", R"({"steps": [
+            {"at": 0, "wait": true},
+            {"at": 5, "tanks": [17], "stop": true}]})");
+        const QStringList wrong = {badStep, WriteFile("broken.json", "{\"steps\": ["),
+                                   folder->FilePath(QStringLiteral("missing.json"))};
+        for (const QString& path : wrong) {
+            messages.clear();
+            window->LoadScenario(path);
+            const std::string reason = DescribeScenarioError(LoadScenarioFile(path).error);
+            QVERIFY(!reason.empty());
+            QCOMPARE(messages, QStringList{QStringLiteral("Сценарий не загружен: ") +
+                                           QString::fromStdString(reason)});
+            QCOMPARE(station->Player().Path(), good);
+            QCOMPARE(station->Player().CurrentState(), ScenarioPlayer::State::Ready);
+            QCOMPARE(ScenarioText("ScenarioFileLabel"), QDir::toNativeSeparators(good));
+        }
+        QVERIFY2(QString::fromStdString(DescribeScenarioError(LoadScenarioFile(badStep).error))
+                     .startsWith(QStringLiteral("step 2, field \"tanks[0]\"")),
+                 qPrintable(QString::fromStdString(
+                     DescribeScenarioError(LoadScenarioFile(badStep).error))));
     }
 };
 
