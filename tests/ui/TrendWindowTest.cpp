@@ -3,6 +3,8 @@
 #include <QMenu>
 
 #include "MainWindowFixture.h"
+#include "hostlink/ManualClock.h"
+#include "station/ProcessRunner.h"
 #include "station/TrafficTap.h"
 #include "ui/TFTrend.h"
 #include "ui/TrafficMonitor.h"
@@ -143,6 +145,28 @@ private slots:
         QCOMPARE(level.MarkCount(), 3);
         QCOMPARE(trend->Chart(TrendQuantity::Water).MarkCount(), 1);
         QCOMPARE(trend->Chart(TrendQuantity::Density).MarkCount(), 0);
+    }
+
+    // Each step of a running process is sampled as it is told, not only at the next refresh.
+    void aRunningProcessDrawsItsSteps() {
+        StartStation();
+        OpenTrend();
+        ManualClock clock;
+        ManualTimer tick(clock);
+        ProcessRunner runner(*state, tick, SystemNumberFormat().decimal,
+                             [this] { station->NotifyTanksChanged(); });
+        TankProcess filling;
+        filling.product.on = true;
+        filling.product.levelRateMmMin = 600.0;  // 5.0 mm a step
+        runner.Set(0, filling);
+        for (int k = 0; k < 3; ++k)
+            clock.Advance(ProcessRunner::StepMs);
+        std::vector<double> levels;
+        for (const TrendPoint& p : trend->Model().Line(0, TrendQuantity::Level))
+            levels.push_back(p.value);
+        // Standing still from the opening to the start: the ends of that run, then each step.
+        QCOMPARE(levels, (std::vector<double>{2000.0, 2000.0, 2005.0, 2010.0, 2015.0}));
+        runner.StopAll();
     }
 
     // It shows the tank the main window shows, switching at once with its recent past.
