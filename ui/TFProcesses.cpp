@@ -70,7 +70,11 @@ void TFProcesses::BuildTable() {
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setColumnWidth(LevelColumn,
                           table->fontMetrics().horizontalAdvance(QStringLiteral("0000000000,0")));
-    table->setMinimumWidth(table->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 48);
+    table->horizontalHeader()->setStretchLastSection(true);
+    // As large as its 16 rows, at the top of the window.
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ui_->BodyLayout->setAlignment(table, Qt::AlignTop);
 }
 
 void TFProcesses::Connect() {

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/LocaleNumbers.h"
+
 namespace {
 
 QList<QPointF> ToPoints(const std::vector<TrendPoint>& samples) {
@@ -33,30 +35,35 @@ TrendChart::TrendChart(QChartView& view, const QString& title, bool legend)
       time_(new QDateTimeAxis(chart_)),
       value_(new QValueAxis(chart_)) {
     chart_->setTitle(title);
+    // The axes write numbers as the edit boxes do.
+    chart_->setLocale(NumberLocale());
+    chart_->setLocalizeNumbers(true);
     chart_->setMargins(QMargins(4, 4, 4, 4));
     line_->setName(QStringLiteral("Оператор"));
     line_->setPen(QPen(QColor(0x1f, 0x5f, 0xbf), 2));
     points_->setName(QStringLiteral("Измерено"));
+    // Hollow, so that the line shows through points that crowd together.
     points_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     points_->setMarkerSize(7);
-    points_->setColor(QColor(0x20, 0x90, 0x30));
-    points_->setBorderColor(QColor(0x10, 0x50, 0x18));
+    points_->setColor(Qt::transparent);
+    points_->setPen(QPen(QColor(0x10, 0x80, 0x20), 1.5));
     marks_->setName(QStringLiteral("Чтение хоста"));
     marks_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
-    marks_->setMarkerSize(9);
+    marks_->setMarkerSize(8);
     marks_->setColor(QColor(0xd0, 0x30, 0x20));
     marks_->setBorderColor(QColor(0x80, 0x10, 0x08));
-    for (QXYSeries* series : {static_cast<QXYSeries*>(line_), static_cast<QXYSeries*>(points_),
-                              static_cast<QXYSeries*>(marks_)})
+    // The line last, drawn over the points: it stays visible where measurements crowd.
+    QXYSeries* const all[] = {points_, marks_, line_};
+    for (QXYSeries* series : all)
         chart_->addSeries(series);
 
     time_->setFormat(QStringLiteral("HH:mm:ss"));
     time_->setTickCount(6);
     value_->setLabelFormat(QStringLiteral("%.1f"));
+    value_->setTickCount(6);
     chart_->addAxis(time_, Qt::AlignBottom);
     chart_->addAxis(value_, Qt::AlignLeft);
-    for (QXYSeries* series : {static_cast<QXYSeries*>(line_), static_cast<QXYSeries*>(points_),
-                              static_cast<QXYSeries*>(marks_)}) {
+    for (QXYSeries* series : all) {
         series->attachAxis(time_);
         series->attachAxis(value_);
     }
@@ -71,14 +78,14 @@ void TrendChart::Show(const std::vector<TrendPoint>& line, const std::vector<Tre
                       std::int64_t endMs) {
     line_->replace(ToPoints(line));
     points_->replace(ToPoints(points));
-    marks_->replace(ToPoints(marks));
     time_->setRange(QDateTime::fromMSecsSinceEpoch(startMs), QDateTime::fromMSecsSinceEpoch(endMs));
 
-    // The value axis spans whatever is drawn, with some room above and below; a value that
-    // stands still gets a band of its own size around it.
+    // The value axis spans the line and the points with some room above and below (a value that
+    // stands still gets a band of its own size around it), and a strip at the bottom where the
+    // host's reads stand in a row: a host polls often, and marks on the values would hide them.
     double low = INFINITY;
     double high = -INFINITY;
-    for (const auto* samples : {&line, &points, &marks}) {
+    for (const auto* samples : {&line, &points}) {
         for (const TrendPoint& s : *samples) {
             low = std::min(low, s.value);
             high = std::max(high, s.value);
@@ -89,7 +96,14 @@ void TrendChart::Show(const std::vector<TrendPoint>& line, const std::vector<Tre
         high = 1.0;
     }
     const double room = high > low ? (high - low) * 0.1 : std::max(1.0, std::abs(high) * 0.01);
-    value_->setRange(low - room, high + room);
+    value_->setRange(low - 2.5 * room, high + room);
+    value_->applyNiceNumbers();
+    const double stripAt = value_->min() + 0.4 * (low - value_->min());
+    QList<QPointF> strip;
+    strip.reserve(static_cast<qsizetype>(marks.size()));
+    for (const TrendPoint& m : marks)
+        strip.append(QPointF(static_cast<qreal>(m.timeMs), stripAt));
+    marks_->replace(strip);
 }
 
 int TrendChart::LineCount() const {

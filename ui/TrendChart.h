@@ -15,7 +15,7 @@ class QScatterSeries;
 class QValueAxis;
 
 // One quantity of the trend plot in a chart view: the operator's values as a line, the measured
-// snapshots as points and the host's reads as triangles, over a time axis.
+// snapshots as points and the host's reads as triangles in a row below them, over a time axis.
 class TrendChart {
 public:
     TrendChart(QChartView& view, const QString& title, bool legend);
