@@ -72,9 +72,13 @@ void TFTrend::Follow(bool on) {
     // the next refresh.
     followed_.push_back(
         connect(&station_, &Station::tanksChanged, this, [this] { SampleValues(clock()); }));
+    // The reads made so far were answered from the snapshots before this one, however close in
+    // time they are: they are taken in first.
     followed_.push_back(
-        connect(&station_, &Station::measurementEnded, this,
-                [this](const MeasurementResults&) { SampleMeasured(clock(), true); }));
+        connect(&station_, &Station::measurementEnded, this, [this](const MeasurementResults&) {
+            TakeHostReads();
+            SampleMeasured(clock(), true);
+        }));
     followed_.push_back(connect(&station_, &Station::currentTankChanged, this, [this] {
         ShowTank();
         Redraw(clock());
