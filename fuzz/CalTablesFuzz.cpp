@@ -8,12 +8,14 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "FuzzCheck.h"
 #include "MemoryFile.h"
+#include "model/CalTableIndex.h"
 #include "model/CalTables.h"
 #include "model/Measurement.h"
 #include "model/ProcessEngine.h"
@@ -34,6 +36,32 @@ constexpr double ProcessRunnerStepMs = 500.0;
 
 bool Same(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// LookupLevel the slow way, through the text as LookupVolume reads it: of the centimetres that
+// some line names, in order, the first whose row reaches litres below the top; otherwise the top.
+double LowestLevelHolding(const std::vector<std::string>& lines, std::int64_t top, double litres,
+                          std::string_view separator) {
+    if (top <= 0 || !(litres > 0.0)) return 0.0;
+    std::set<std::int64_t> named;
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find('='));
+        if (name.empty() || name.size() > 12 || line.find('=') == std::string::npos) continue;
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::int64_t n = std::stoll(name);
+        if (std::to_string(n) == name) named.insert(n);
+    }
+    const auto topMm = static_cast<double>(top);
+    for (const std::int64_t n : named) {
+        if (10 * n >= top) break;
+        const CalRow row = ParseCalRow(*FindEntry(lines, std::to_string(n)), separator);
+        const double start = 10.0 * static_cast<double>(n);
+        const double end = std::min(start + 10.0, topMm);
+        if (row.v >= litres) return start;
+        if (row.dv > 0.0 && litres <= row.v + (end - start) * row.dv)
+            return std::min(start + (litres - row.v) / row.dv, end);
+    }
+    return topMm;
 }
 
 }  // namespace
@@ -75,11 +103,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (mm < 0.0 && mm < static_cast<double>(top)) FUZZ_CHECK(v == 0.0);
     }
 
-    // Volume back to level stays within the tank, whatever the table.
+    // The processes' index of the table reads it as the lookups do, and a volume turned back
+    // into a level stays within the tank: the lowest level that holds it.
+    const CalTableIndex index(state.Measured[0].CalTable, separator);
+    FUZZ_CHECK(index.TopHeight(state.Measured[0].Hsens) == top);
+    FUZZ_CHECK(Same(index.TopVolume(top), full));
     const double topMm = std::max(static_cast<double>(top), 0.0);
     for (double mm : levels) {
-        const double back = LookupLevel(state, 0, LookupVolume(state, 0, mm, separator), separator);
+        const double litres = LookupVolume(state, 0, mm, separator);
+        FUZZ_CHECK(Same(index.Volume(mm, top), litres));
+        const double back = LookupLevel(state, 0, litres, separator);
         FUZZ_CHECK(back >= 0.0 && back <= topMm);
+        FUZZ_CHECK(
+            Same(back, LowestLevelHolding(state.Measured[0].CalTable, top, litres, separator)));
     }
 
     // A product filling or draining through the table, at a flow of the level's number, keeps

@@ -5,7 +5,6 @@
 #include <limits>
 #include <optional>
 
-#include "model/CalTables.h"
 #include "model/TankRules.h"
 
 namespace {
@@ -43,7 +42,7 @@ std::optional<double> Tenths(const std::optional<double>& value) {
 // the target. Returns true when it got there, landing exactly on it, or was already there or past
 // it (a target behind it): then it stays where it is, within the limits.
 bool Advance(double& value, double delta, double lo, double hi, std::optional<double> target) {
-    if (delta == 0.0) return false;
+    if (delta == 0.0 || !std::isfinite(delta)) return false;
     const bool up = delta > 0.0;
     double bound = up ? hi : lo;
     if (target) bound = up ? std::min(bound, *target) : std::max(bound, *target);
@@ -73,17 +72,21 @@ double Symmetric(std::uint64_t& state) {
     return static_cast<double>(NextRandom(state) >> 11) * 0x1.0p-52 - 1.0;
 }
 
-// A noise amplitude in operator units as tenths; its sign does not matter.
+// A noise amplitude in operator units as tenths; its sign does not matter. Far beyond any limit
+// it makes no difference, and bounded it stays a number.
 double Amplitude(double value) {
-    return std::abs(Finite(value)) * 10.0;
+    return std::min(std::abs(Finite(value)), 1e12) * 10.0;
 }
 
+// The tenths a tank holds, nearest first; the limits that NormaliseTanks applies come after.
 std::uint32_t ToUnsigned(double tenths) {
+    if (std::isnan(tenths)) tenths = 0.0;
     return static_cast<std::uint32_t>(std::llround(
         std::clamp(tenths, 0.0, static_cast<double>(std::numeric_limits<std::uint32_t>::max()))));
 }
 
 std::int32_t ToSigned(double tenths) {
+    if (std::isnan(tenths)) tenths = 0.0;
     return static_cast<std::int32_t>(
         std::llround(std::clamp(tenths, double{std::numeric_limits<std::int32_t>::min()},
                                 double{std::numeric_limits<std::int32_t>::max()})));
@@ -214,7 +217,7 @@ void ProcessEngine::StepTank(int tank, double dtMs) {
     h.writtenDensity = t.P;
 }
 
-bool ProcessEngine::StepProduct(int tank, Held& h, double dtMs) const {
+bool ProcessEngine::StepProduct(int tank, Held& h, double dtMs) {
     const ProductFlow& p = state_.Processes[tank].product;
     const STankParams& t = state_.Tanks[tank];
     const double lo = t.Hh2o;
@@ -227,21 +230,33 @@ bool ProcessEngine::StepProduct(int tank, Held& h, double dtMs) const {
     return Advance(h.level, delta, lo, hi, Tenths(p.targetMm));
 }
 
-double ProcessEngine::TableLevelChange(int tank, double levelTenths, double flowM3h,
-                                       double dtMs) const {
+double ProcessEngine::TableLevelChange(int tank, double levelTenths, double flowM3h, double dtMs) {
     if (flowM3h == 0.0) return 0.0;
+    const CalTableIndex& table = TableOf(tank);
+    const std::int64_t top = table.TopHeight(state_.Measured[tank].Hsens);
     const double from = levelTenths / 10.0;
-    const double volume = LookupVolume(state_, tank, from, decimal_);
+    const double volume = table.Volume(from, top);
     const double litres = flowM3h * LitresPerCubicMetre * dtMs / MsPerHour;
     // The change of the table's level rather than the level itself: the held level moves on
     // smoothly even where the table does not give it back exactly (above its top height).
-    const double change = LookupLevel(state_, tank, volume + litres, decimal_) -
-                          LookupLevel(state_, tank, volume, decimal_);
-    if (change * flowM3h <= 0.0) return 0.0;
+    const double change = table.Level(volume + litres, top) - table.Level(volume, top);
+    if (!std::isfinite(change) || change * flowM3h <= 0.0) return 0.0;
     // A move over which the table's volume does not change (rows that hold nothing) is none.
-    const double moved = LookupVolume(state_, tank, from + change, decimal_) - volume;
+    const double moved = table.Volume(from + change, top) - volume;
     if (moved * flowM3h <= 0.0) return 0.0;
     return change * 10.0;
+}
+
+const CalTableIndex& ProcessEngine::TableOf(int tank) {
+    Table& table = tables_[tank];
+    const std::vector<std::string>& lines = state_.Measured[tank].CalTable;
+    // Comparing the lines costs far less than reading them, and unlike their address it cannot
+    // mistake a new table for the old one.
+    if (table.lines != lines) {
+        table.lines = lines;
+        table.index = CalTableIndex(lines, decimal_);
+    }
+    return table.index;
 }
 
 void ProcessEngine::Restart(int tank) {

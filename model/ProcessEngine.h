@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "model/CalTableIndex.h"
 #include "model/Settings.h"
 
 // Moves the operator's values (Tanks) of every tank whose process runs (state.Processes), as
@@ -62,12 +64,19 @@ private:
     // NormaliseTanks.
     void StepTank(int tank, double dtMs);
     // Moves the held level; true when it reached its target or a limit.
-    bool StepProduct(int tank, Held& held, double dtMs) const;
+    bool StepProduct(int tank, Held& held, double dtMs);
     // The level change in 0.1 mm that the flow makes in dtMs through the tank's table, from the
     // level levelTenths; 0 where the table's volume does not follow.
-    double TableLevelChange(int tank, double levelTenths, double flowM3h, double dtMs) const;
+    double TableLevelChange(int tank, double levelTenths, double flowM3h, double dtMs);
+    // The tank's table of Measured, read again only when its lines changed (a new load).
+    const CalTableIndex& TableOf(int tank);
 
     SystemState& state_;
     std::string decimal_;
     std::array<Held, TankCount> held_{};
+    struct Table {
+        std::vector<std::string> lines;
+        CalTableIndex index;
+    };
+    std::array<Table, TankCount> tables_;
 };

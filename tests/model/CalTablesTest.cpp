@@ -5,6 +5,7 @@
 
 #include "TempFolder.h"
 #include "Utf16.h"
+#include "model/CalTableIndex.h"
 #include "model/CalTables.h"
 #include "model/Settings.h"
 
@@ -44,6 +45,11 @@ TEST_P(Lookup, Volume) {
     ASSERT_EQ(LoadCalTables(state), "");
     state.Measured[4].Hsens = c.hsens;
     EXPECT_NEAR(LookupVolume(state, 4, c.level, c.separator), c.litres, 1e-6);
+    // The processes' index of the same lines reads them the same way.
+    const CalTableIndex index(state.Measured[4].CalTable, c.separator);
+    EXPECT_EQ(index.TopHeight(c.hsens), TopHeight(state, 4));
+    EXPECT_NEAR(index.Volume(c.level, TopHeight(state, 4)), c.litres, 1e-6);
+    EXPECT_EQ(index.TopVolume(TopHeight(state, 4)), TopHeightVolume(state, 4, c.separator));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 #include "model/ProcessEngine.h"
 #include "model/Settings.h"
 #include "model/TankRules.h"
+#include "model/TextLines.h"
 
 // The engine beyond single motions: noise, precision, values taken over, what a step reports.
 namespace {
@@ -108,6 +109,29 @@ TEST_F(Engine, AValueSomeoneElseChangedIsTheNewStart) {
     Run(engine, 1);
     EXPECT_EQ(tank.Hoil, 5005u);
     EXPECT_EQ(tank.T, -100);
+}
+
+TEST_F(Engine, ANewTableIsReadAtTheNextStep) {
+    // 60 m3/h: 100 mm a minute at 10 litres per mm, 50 at 20.
+    state.Measured[TankIndex].Hsens = 30000;
+    state.Measured[TankIndex].CalTable = SplitTextLines(TwoWidthTable());
+    tank.Hoil = 5000;
+    state.Processes[TankIndex] = Product(60, 0);
+    ProcessEngine engine(state, ".");
+    Run(engine, 12);  // 6 s
+    EXPECT_EQ(tank.Hoil, 5100u);
+    // The same table, read again (as closing the sensor window does), and then another one.
+    state.Measured[TankIndex].CalTable = SplitTextLines(TwoWidthTable());
+    Run(engine, 12);
+    EXPECT_EQ(tank.Hoil, 5200u);
+    // Twice as wide everywhere: 50 mm a minute.
+    std::string wide;
+    for (int n = 0; n < 300; ++n)
+        wide += std::to_string(n) + "=" + std::to_string(n / 5) + "." + std::to_string(n % 5 * 2) +
+                " 0.02\n";
+    state.Measured[TankIndex].CalTable = SplitTextLines(wide);
+    Run(engine, 12);
+    EXPECT_EQ(tank.Hoil, 5250u);
 }
 
 TEST_F(Engine, StepTellsWhetherAnythingChanged) {
