@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Sondrix into build/ and starts it, its settings in run/.
 #
-# usage: scripts/run.sh [--device PATH] [--no-build]
+# usage: scripts/run.sh [--device PATH] [--no-build] [--scenario FILE]
 #
 # Sondrix keeps its settings in run/ at the top of the repository (run/Sondrix.ini, run/ports/),
 # so that build/ can go without them. Unless run/ports/comN is already yours, Sondrix talks to a
@@ -10,6 +10,7 @@
 # that device (a USB adapter, say) instead, while Sondrix runs; a comN of yours is left alone.
 # Without a display Sondrix runs headless and prints its status lines; Ctrl+C stops it and its
 # settings are saved. --no-build skips installing and building and starts what build/ holds.
+# --scenario FILE loads a scenario and starts it (examples/scenarios/fill-tank1.json, say).
 # scripts/start.sh does the starting; its --help tells the rest.
 set -euo pipefail
 
@@ -24,7 +25,12 @@ while [ $# -gt 0 ]; do
             shift 2
             ;;
         --no-build) build=0; shift ;;
-        -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --scenario)
+            [ $# -ge 2 ] || { echo "run.sh: --scenario needs a file (see --help)" >&2; exit 64; }
+            start_options+=(--scenario "$(realpath -s -- "$2")")
+            shift 2
+            ;;
+        -h | --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "run.sh: unknown option $1 (see --help)" >&2; exit 64 ;;
     esac
 done

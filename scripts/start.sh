@@ -3,7 +3,8 @@
 # serial line, with its settings (Sondrix.ini, ports/) in a settings folder SDIR, and stops what
 # it started once Sondrix ends.
 #
-# usage: start.sh [--device PATH | --no-pair] [--settings SDIR] DIR   start DIR/sondrix
+# usage: start.sh [--device PATH | --no-pair] [--settings SDIR] [--scenario FILE] DIR
+#                                         start DIR/sondrix
 #        start.sh --port-of SDIR          print the COM number that SDIR/Sondrix.ini selects
 #
 # SDIR is DIR itself unless --settings names another folder (made if it is missing). Sondrix
@@ -16,6 +17,7 @@
 # calibration tables named without a path are found there. Without a display (and without a
 # QT_QPA_PLATFORM of yours) it runs headless, its status lines on stderr. Ctrl+C, SIGTERM and
 # SIGHUP close it the way its close button does, so its settings are saved; socat stops with it.
+# --scenario FILE has Sondrix load the scenario FILE and start it (sondrix --scenario).
 set -euo pipefail
 
 usage_error() {
@@ -92,6 +94,7 @@ port_of() {
 }
 
 device=""
+scenario=""
 mode=pair
 dir=""
 settings=""
@@ -111,7 +114,13 @@ while [ $# -gt 0 ]; do
             shift 2
             ;;
         --port-of) port_only=1; shift ;;
-        -h | --help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --scenario)
+            [ $# -ge 2 ] || usage_error "--scenario needs a file"
+            # Absolute: Sondrix runs in SDIR, where a relative name would mean another file.
+            scenario=$(realpath -s -- "$2")
+            shift 2
+            ;;
+        -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) usage_error "unknown option $1" ;;
         *)
             [ -z "$dir" ] || usage_error "one program folder only"
@@ -222,6 +231,7 @@ case "$mode" in
 esac
 
 program=("$dir/sondrix" --dir "$settings")
+if [ -n "$scenario" ]; then program+=(--scenario "$scenario"); fi
 # A platform the user chose is theirs: offscreen windows, say, for screenshots.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     program+=(--headless)

@@ -57,6 +57,8 @@ class Install(unittest.TestCase):
             ("share/doc/sondrix/changelog.gz", False),
             ("share/man/man1/sondrix.1.gz", False),
             ("share/man/man1/sondrix-host.1.gz", False),
+            ("share/doc/sondrix/examples/scenarios/fill-tank1.json", False),
+            ("share/doc/sondrix/docs/scenario.schema.json", False),
         ]:
             with self.subTest(name):
                 path = self.installed(name)
@@ -217,6 +219,7 @@ class Install(unittest.TestCase):
                                    timeout=10)
         self.assertEqual(completed.returncode, 0)
         self.assertIn("usage: sondrix [--null-modem | --device PATH]", completed.stdout)
+        self.assertIn("[--scenario FILE]", completed.stdout)
         completed = subprocess.run([launcher, "--bogus"], capture_output=True, text=True,
                                    timeout=10)
         self.assertEqual(completed.returncode, 64)

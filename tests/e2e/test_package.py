@@ -61,7 +61,9 @@ class DebianPackage(unittest.TestCase):
                      "usr/share/man/man1/sondrix.1.gz", "usr/share/man/man1/sondrix-host.1.gz",
                      "usr/share/doc/sondrix/copyright", "usr/share/doc/sondrix/changelog.gz",
                      "usr/share/doc/sondrix/README.md",
-                     "usr/share/doc/sondrix/docs/main-window.png"]:
+                     "usr/share/doc/sondrix/docs/main-window.png",
+                     "usr/share/doc/sondrix/docs/scenario.schema.json",
+                     "usr/share/doc/sondrix/examples/scenarios/fill-tank1.json"]:
             self.assertIn(name, files)
 
     def test_lintian_finds_no_error(self):

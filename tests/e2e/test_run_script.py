@@ -131,6 +131,30 @@ class RunCommand(RunTree):
         self.assertEqual(os.readlink(self.file("run/ports/com1")), "/dev/ttyUSB-unplugged")
         self.assertFalse(os.path.lexists(self.file("run/ports/host1")))
 
+    def test_a_scenario_named_from_where_the_script_is_called(self):
+        with open(self.file("rise.json"), "w") as f:
+            f.write('{"name": "Rise", "steps": [{"at": 0, "tanks": [1], '
+                    '"set": {"temperature": 21.5}}]}')
+        script = self.run_script("--scenario", "rise.json")
+        host = script.wait_line(r"the host's end is (\S+)$").group(1)
+        script.wait_line(STAMP + r"scenario-loaded Rise: %s, 1 step$"
+                         % re.escape(self.file("rise.json")))
+        script.wait_line(STAMP + r"scenario-step 1/1 at 0\.0 s: tanks 1$")
+        tool_wait_idle(host)
+        os.killpg(script.process.pid, signal.SIGINT)
+        self.ended(script)
+        with open(self.file("run/Sondrix.ini")) as f:
+            self.assertEqual(ini_section(f.read(), "TANK1").get("T"), "215")
+
+    def test_a_bad_scenario_ends_the_run_with_64(self):
+        with open(self.file("bad.json"), "w") as f:
+            f.write('{"steps": [{"at": 0, "tanks": [17], "stop": true}]}')
+        script = self.run_script("--scenario", "bad.json")
+        script.wait_line(STAMP + r"scenario-refused .*/bad\.json: step 1, field \"tanks\[0\]\": ")
+        self.assertEqual(script.ended(), (64, []), script.text())
+        self.assertFalse(os.path.exists(self.file("run/Sondrix.ini")))
+        self.assertFalse(os.path.exists(self.file("run/ports")))
+
     def test_help_and_a_wrong_option(self):
         run = os.path.join(self.tree, "scripts/run.sh")
         completed = subprocess.run(["bash", run, "--help"], capture_output=True, text=True,
@@ -138,6 +162,7 @@ class RunCommand(RunTree):
         self.assertEqual(completed.returncode, 0)
         self.assertIn("usage: scripts/run.sh [--device PATH] [--no-build]", completed.stdout)
         self.assertIn("--no-build skips installing and building", completed.stdout)
+        self.assertIn("--scenario FILE loads a scenario and starts it", completed.stdout)
         completed = subprocess.run(["bash", run, "--bogus"], capture_output=True, text=True,
                                    timeout=10)
         self.assertEqual(completed.returncode, 64)
