@@ -45,7 +45,15 @@ void ProgramRun::WriteIni(const std::string& text) const {
     std::ofstream(folder_ + "/Sondrix.ini", std::ios::binary) << text;
 }
 
-void ProgramRun::Start(Mode mode) {
+void ProgramRun::Start(Mode mode, const std::vector<std::string>& arguments) {
+    // Made before the fork: the child only execs.
+    std::vector<std::string> words{program_};
+    if (mode == Mode::Headless) words.emplace_back("--headless");
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     started_ = Clock::now();
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -57,11 +65,10 @@ void ProgramRun::Start(Mode mode) {
         if (mode == Mode::Headless) {
             for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
                 ::unsetenv(name);
-            ::execl(program_.c_str(), program_.c_str(), "--headless", static_cast<char*>(nullptr));
         } else {
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            ::execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
         }
+        ::execv(program_.c_str(), argv.data());
         ::_exit(127);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 // One run of a program in a program folder of its own (a copy of the binary, Sondrix.ini and a
 // ports folder whose COM1 is the given device), as the benchmarks need it: with its windows on
@@ -21,8 +22,9 @@ public:
 
     // Puts a Sondrix.ini beside the program.
     void WriteIni(const std::string& text) const;
-    // Starts it; the moment just before the exec is kept as Started().
-    void Start(Mode mode = Mode::Offscreen);
+    // Starts it, with the options in arguments after the mode's own; the moment just before the
+    // exec is kept as Started().
+    void Start(Mode mode = Mode::Offscreen, const std::vector<std::string>& arguments = {});
     // SIGTERM, then SIGKILL if it has not ended within a few seconds.
     void Stop();
 

@@ -51,9 +51,9 @@ struct DensityDrift {
     bool operator==(const DensityDrift&) const = default;
 };
 
-// Noise on the written level and temperature, uniform within +-amplitude, around the process's
-// own value (it never accumulates). The same seed gives the same run, step for step. An
-// amplitude of 0 is no noise.
+// Noise on the written level while the product runs and on the written temperature while its
+// part runs, uniform within +-amplitude, around the process's own value (it never accumulates).
+// The same seed gives the same run, step for step. An amplitude of 0 is no noise.
 struct ProcessNoise {
     double levelMm = 0.0;
     double temperatureC = 0.0;
