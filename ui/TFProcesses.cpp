@@ -68,7 +68,6 @@ void TFProcesses::BuildTable() {
     table->setVerticalHeaderLabels(rows);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setStretchLastSection(true);
     // As large as its 16 rows, at the top of the window.
     table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     table->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
