@@ -26,8 +26,8 @@
 //
 // With a table, a step turns the flow into a volume and the volume into a level through the
 // table; where the table's volume does not follow (above its top height, before the first
-// measurement gives it a sensor height, or a table whose rows hold nothing) the level stands
-// still while the product keeps running.
+// measurement gives a table without an H entry its sensor height, or rows that hold nothing) the
+// level stands still while the product keeps running.
 //
 // Noise goes on the level while the product runs and on the temperature while its part runs,
 // never on a value that reached its target or limit in the step. Every step of a tank draws the
