@@ -2,6 +2,7 @@
 // argument (default: the current folder). Run it with QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSpinBox>
@@ -13,11 +14,14 @@
 #include <string>
 
 #include "hostlink/Codec.h"
+#include "hostlink/ManualClock.h"
 #include "model/Settings.h"
 #include "station/Station.h"
 #include "ui/LocaleNumbers.h"
+#include "ui/TFProcesses.h"
 #include "ui/TFSystem.h"
 #include "ui/TFTank.h"
+#include "ui/TFTrend.h"
 #include "ui/TForm1.h"
 #include "ui/TfAbout.h"
 #include "ui/TrafficMonitor.h"
@@ -71,6 +75,53 @@ void FeedSampleTraffic(TForm1& form, Station& station) {
         ->setCurrentIndex(monitor.Model().index(3, 0));
 }
 
+// Ten minutes of tank 1 filling through its table while it warms up, with a measurement every
+// 6 s and a host that polls the level every 4 s and the other values every 20 s, on a manual
+// clock; then the trend plot of it and the "Процессы" window.
+void RunSampleProcess(TForm1& form, Station& station) {
+    form.Processes().OpenTrend(&form);
+    TFTrend& trend = *form.Processes().Trend();
+    const std::int64_t start = QDateTime(QDate(2024, 5, 14), QTime(10, 0)).toMSecsSinceEpoch();
+    std::int64_t now = start;
+    trend.clock = [&now] { return now; };
+    trend.Model().Clear();
+
+    TankProcess process;
+    process.product = {true, 25.0, 40.0, 2800.0};
+    process.water = {true, 60.0, std::nullopt};
+    process.temperature = {true, 24.0, 240.0};
+    process.density = {true, -12.0, std::nullopt};
+    process.noise = {0.4, 0.05, 7};
+    station.Processes().Set(0, process);
+    station.Processes().Set(2, TankProcess{{true, -30.0, -20.0, 500.0}, {}, {}, {}, {}});
+    // The station's own timer stays off: this runner steps the same tanks on the manual clock.
+    station.Processes().StopAll();
+    ManualClock clock;
+    ManualTimer tick(clock);
+    ProcessRunner runner(station.State(), tick, SystemNumberFormat().decimal,
+                         [&station] { station.NotifyTanksChanged(); });
+    runner.Set(0, process);
+    Dispatcher& dispatcher = station.HostDispatcher();
+    const auto read = [&trend, &now](const char* body) {
+        if (const auto r = TrendModel::ReadOf(Frame(body))) trend.Model().AddHostRead(now, *r);
+    };
+    for (int ms = 0; ms <= 10 * 60 * 1000; ms += ProcessRunner::StepMs) {
+        now = start + ms;
+        if (ms > 0) clock.Advance(ProcessRunner::StepMs);
+        if (ms % 6000 == 0) {
+            dispatcher.StartMeasurement();
+            dispatcher.Timer1Timer();
+        }
+        if (ms % 4000 == 1000) read("@000400");
+        if (ms % 20000 == 3000) {
+            read("@000500");
+            read("@000600");
+            read("@000800");
+        }
+    }
+    trend.Refresh();
+}
+
 bool Save(QWidget& window, const QDir& out, const QString& name) {
     window.show();
     QCoreApplication::processEvents();
@@ -107,5 +158,15 @@ int main(int argc, char** argv) {
     saved = Save(about, out, QStringLiteral("about.png")) && saved;
     FeedSampleTraffic(form, station);
     saved = Save(*form.MonitorWindow(), out, QStringLiteral("monitor.png")) && saved;
+    form.MonitorWindow()->close();
+    RunSampleProcess(form, station);
+    saved = Save(*form.Processes().Trend(), out, QStringLiteral("trend.png")) && saved;
+    form.Processes().OpenProcesses(&form);
+    WriteText(
+        QStringLiteral("fill-tank1.json"),
+        QStringLiteral(R"({"name": "Fill tank 1", "steps": [{"at": 0, "tanks": [1],)"
+                       R"( "process": {"product": {"flowM3h": 60, "levelRateMmMin": 120}}}]})"));
+    form.Processes().Processes()->LoadScenario(QStringLiteral("fill-tank1.json"));
+    saved = Save(*form.Processes().Processes(), out, QStringLiteral("processes.png")) && saved;
     return saved ? 0 : 1;
 }

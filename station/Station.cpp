@@ -197,6 +197,12 @@ void Station::ShowTableStatus(const std::string& text) {
     if (!text.empty()) emit tableNotLoaded(FromUtf8(text));
 }
 
+void Station::SetCurrentTank(int tank) {
+    if (tank == currentTank_) return;
+    currentTank_ = tank;
+    emit currentTankChanged(tank);
+}
+
 void Station::ShowLinkStatus(std::string_view text) {
     // A good write reports the same blank again and again: only a change reaches the views.
     if (text == linkStatus_) return;

@@ -67,8 +67,10 @@ public:
     void ReloadTables();
     // A measurement of Timer1's current interval, as closing the sensor window starts.
     void StartMeasurementTimer() { Timer1.SetEnabled(true); }
-    // The tank whose results a measurement's end reports.
-    void SetCurrentTank(int tank) { currentTank_ = tank; }
+    // The tank whose results a measurement's end reports: the main window's selected tank,
+    // which views of one tank (the trend plot) follow.
+    void SetCurrentTank(int tank);
+    int SelectedTank() const { return currentTank_; }
     // The operator's values (Tanks) were changed by someone other than the windows: a driver
     // outside them calls this, after applying the windows' limits, so that every view shows it.
     void NotifyTanksChanged() { emit tanksChanged(); }
@@ -125,6 +127,8 @@ signals:
     void processesChanged();
     // The scenario was loaded, started, paused, stopped, or applied a step.
     void scenarioChanged();
+    // SetCurrentTank picked another tank.
+    void currentTankChanged(int tank);
 
 private:
     int CurrentTank() const override { return currentTank_; }

@@ -44,8 +44,9 @@ void TrafficTap::Attach(const void* viewer) {
 
 void TrafficTap::Detach(const void* viewer) {
     if (viewers_.erase(viewer) == 0) return;
-    if (viewer == faultsSetter_ && injector_.Settings().AnyOn() && !viewers_.empty())
-        SetFaults(FaultSettings{}, viewer);
+    // A viewer's faults leave with it, also when no viewer stays: another viewer attached later
+    // (one that only watches, like the trend plot) must not bring them back onto the wire.
+    if (viewer == faultsSetter_ && injector_.Settings().AnyOn()) SetFaults(FaultSettings{}, viewer);
     if (viewers_.empty()) Disconnect();
     if (faultsHook_) faultsHook_();
 }

@@ -60,7 +60,8 @@ TForm1::TForm1(Station& station, std::optional<unsigned> port, std::optional<Tcp
       state_(station.State()),
       ui_(std::make_unique<Ui::TForm1>()),
       help_(QCoreApplication::applicationDirPath()),
-      monitor_(station.Tap()) {
+      monitor_(station.Tap()),
+      processes_(station) {
     ui_->setupUi(this);
     edits_ = {ui_->EditLevelNP, ui_->EditLevelH2O, ui_->EditTemp, ui_->EditDens, ui_->EditLayer};
     trackBars_ = {ui_->TrackBar1, ui_->TrackBar2, ui_->TrackBar3, ui_->TrackBar4, ui_->TrackBar5};
@@ -112,6 +113,9 @@ void TForm1::Connect() {
     connect(ui_->N_About, &QAction::triggered, this, [this] { N_AboutClick(); });
     connect(ui_->N_Monitor, &QAction::triggered, this, [this] { OpenMonitor(); });
     connect(ui_->N_ControlApi, &QAction::triggered, this, [this] { N_ControlApiClick(); });
+    connect(ui_->N_Processes, &QAction::triggered, this,
+            [this] { processes_.OpenProcesses(this); });
+    connect(ui_->N_Trend, &QAction::triggered, this, [this] { processes_.OpenTrend(this); });
 
     connect(&station_, &Station::measurementEnded, this, &TForm1::ShowResults);
     connect(&station_, &Station::tanksChanged, this, &TForm1::FollowTanks);
@@ -144,6 +148,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // Every close saves; a failed save is reported, but the program still ends. The monitor
     // closes first, keeping its place, and no longer records what the closing does.
     monitor_.Close();
+    processes_.Close();
     const std::string error = station_.Save();
     if (!error.empty()) ShowMessage(this, FromUtf8(error));
     event->accept();

@@ -9,6 +9,7 @@
 #include "station/Station.h"
 #include "ui/HelpLauncher.h"
 #include "ui/MonitorOpener.h"
+#include "ui/ProcessWindows.h"
 
 namespace Ui {
 class TForm1;
@@ -57,6 +58,8 @@ public:
     // dialog named "ControlApiDialog".
     void N_ControlApiClick();
     TrafficMonitor* MonitorWindow() const { return monitor_.Window(); }
+    // The "Процессы" window and the trend plot of the selected tank, from the same menu.
+    ProcessWindows& Processes() { return processes_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,4 +106,5 @@ private:
     QDialog* measurementWindow_ = nullptr;
     QDialog* aboutWindow_ = nullptr;
     MonitorOpener monitor_;
+    ProcessWindows processes_;
 };
