@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "ImmutableFolder.h"
 #include "ProgramFolder.h"
 #include "PtyHost.h"
 #include "TcpHost.h"
+#include "support/ImmutableFolder.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Frame.h"
 #include "hostlink/Codec.h"
 #include "hostlink/ReplyDecoder.h"
+#include "support/Frame.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <string>
 
-#include "TempFolder.h"
 #include "Utf16.h"
 #include "model/CalTables.h"
 #include "model/Settings.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Frame.h"
+#include "faults/FaultInjector.h"
 #include "hostlink/Codec.h"
-#include "hostlink/FaultInjector.h"
-#include "hostlink/FrameDescription.h"
+#include "monitor/FrameDescription.h"
+#include "support/Frame.h"
 
 namespace {
 

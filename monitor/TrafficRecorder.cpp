@@ -1,9 +1,9 @@
-#include "hostlink/TrafficRecorder.h"
+#include "monitor/TrafficRecorder.h"
 
 #include <utility>
 
+#include "faults/FaultInjector.h"
 #include "hostlink/Dispatcher.h"
-#include "hostlink/FaultInjector.h"
 
 TrafficRecorder::TrafficRecorder(TrafficLog& log, TrafficCounters& counters, Clock wallMs)
     : log_(log), counters_(counters), wallMs_(std::move(wallMs)) {}

@@ -1,4 +1,4 @@
-#include "hostlink/TrafficLog.h"
+#include "monitor/TrafficLog.h"
 
 #include <algorithm>
 

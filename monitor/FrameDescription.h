@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "hostlink/TrafficLog.h"
+#include "monitor/TrafficLog.h"
 
 // The texts of a monitor row, made from its raw facts when the row is shown.
 

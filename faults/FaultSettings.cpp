@@ -1,4 +1,4 @@
-#include "hostlink/FaultSettings.h"
+#include "faults/FaultSettings.h"
 
 #include <cctype>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "hostlink/FaultSettings.h"
+#include "faults/FaultSettings.h"
 #include "hostlink/ReplyFilter.h"
 #include "hostlink/Timer.h"
 

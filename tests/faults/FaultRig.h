@@ -1,16 +1,17 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "DispatcherFixture.h"
-#include "hostlink/Codec.h"
+#include "faults/FaultInjector.h"
 #include "hostlink/Dispatcher.h"
-#include "hostlink/FaultInjector.h"
-#include "hostlink/ManualClock.h"
 #include "model/Settings.h"
+#include "support/Frame.h"
+#include "support/ManualClock.h"
 
 // A dispatcher on a manual clock whose wire is a list, with the fault injector ready to be put
 // between them. Two rigs side by side compare a run with faults against one without.

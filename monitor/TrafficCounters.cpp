@@ -1,9 +1,9 @@
-#include "hostlink/TrafficCounters.h"
+#include "monitor/TrafficCounters.h"
 
 #include <algorithm>
 
+#include "faults/FaultInjector.h"
 #include "hostlink/Dispatcher.h"
-#include "hostlink/FaultInjector.h"
 
 void TrafficCounters::Count(const DispatchEvent& event, bool wireReplyFromEvent) {
     ++received;

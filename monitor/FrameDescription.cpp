@@ -1,13 +1,13 @@
-#include "hostlink/FrameDescription.h"
+#include "monitor/FrameDescription.h"
 
 #include <cstdio>
 #include <optional>
 #include <vector>
 
+#include "faults/FaultInjector.h"
 #include "hostlink/Codec.h"
-#include "hostlink/FaultInjector.h"
 #include "hostlink/ReplyDecoder.h"
-#include "hostlink/RussianNames.h"
+#include "monitor/RussianNames.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string_view>
 
-#include "hostlink/TrafficCounters.h"
-#include "hostlink/TrafficLog.h"
+#include "monitor/TrafficCounters.h"
+#include "monitor/TrafficLog.h"
 
 struct DispatchEvent;
 struct WireReport;

@@ -1,4 +1,4 @@
-#include "hostlink/ManualClock.h"
+#include "support/ManualClock.h"
 
 #include <algorithm>
 

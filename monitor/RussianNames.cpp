@@ -1,4 +1,4 @@
-#include "hostlink/RussianNames.h"
+#include "monitor/RussianNames.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "hostlink/FaultInjector.h"
+#include "faults/FaultInjector.h"
 
 #include <algorithm>
 

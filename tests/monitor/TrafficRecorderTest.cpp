@@ -1,5 +1,5 @@
 #include "FaultRig.h"
-#include "hostlink/TrafficRecorder.h"
+#include "monitor/TrafficRecorder.h"
 
 namespace {
 
