@@ -6,6 +6,7 @@
 
 #include "faults/FaultInjector.h"
 #include "hostlink/Codec.h"
+#include "hostlink/Commands.h"
 #include "hostlink/ReplyDecoder.h"
 #include "monitor/RussianNames.h"
 
@@ -34,11 +35,11 @@ std::string CommandText(std::uint8_t command) {
 std::string WriteText(std::string_view data) {
     const std::optional<std::uint8_t> number = ReadHexPair(data, 0);
     if (!number) return {};
-    const std::string name = ParameterNameRu(*number);
-    if (name.empty()) return {};
-    std::string s = "0x" + HexPair(*number) + ' ' + name;
+    const SensorParameterInfo* parameter = FindSensorParameter(*number);
+    if (!parameter) return {};
+    std::string s = "0x" + HexPair(*number) + ' ' + ParameterNameRu(*number);
     // The responder acknowledges this one and stores nothing.
-    if (*number == 0x91) return s + " (не записывается)";
+    if (!parameter->writable) return s + " (не записывается)";
     bool complete = false;
     const std::vector<DecodedField> fields = DecodeParameterData(data, complete);
     if (!complete || fields.size() < 2) {
@@ -87,7 +88,7 @@ std::string DescribeRequest(std::string_view text) {
     const ParseResult p = ParseRequestDetailed(text);
     if (p.status == ParseStatus::NotARequest) return {};
     std::string s = CommandText(p.request.command);
-    if (p.request.command == 0x83) {
+    if (p.request.command == static_cast<std::uint8_t>(HostCommand::Write)) {
         const std::string write = WriteText(p.request.data);
         if (!write.empty()) return s + ", " + write;
     }

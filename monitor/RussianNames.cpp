@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "hostlink/Commands.h"
+
 namespace {
 
 using Pair = std::pair<std::string_view, std::string_view>;
@@ -14,26 +16,18 @@ std::string_view Lookup(const auto& table, std::string_view key, std::string_vie
     return otherwise;
 }
 
+// The labels of the fields that are not a command's own reading (those take the command's name).
 constexpr std::array FieldLabels{
-    Pair{"version", "версия"},
-    Pair{"copyright", "копирайт"},
-    Pair{"parameter", "параметр"},
     Pair{"level", "уровень"},
-    Pair{"water+stand", "уровень ПТВ с подставкой"},
     Pair{"temperature", "температура"},
     Pair{"thermometers", "термометров"},
     Pair{"thermometer", "№"},
     Pair{"fitted", "установлен"},
     Pair{"density", "плотность"},
-    Pair{"reduced-density", "приведенная плотность"},
     Pair{"densitometers", "плотномеров"},
     Pair{"densitometer", "№"},
-    Pair{"state", "состояние"},
     Pair{"Hsens-scaled", "Hsens (код)"},
     Pair{"layer", "№"},
-    Pair{"volume", "объем"},
-    Pair{"mass", "масса"},
-    Pair{"written", "запись параметра"},
 };
 
 constexpr std::array Units{
@@ -48,65 +42,25 @@ constexpr std::array Values{Pair{"no", "нет"}, Pair{"idle", "готов"}, Pa
 }  // namespace
 
 std::string_view CommandNameRu(std::uint8_t command) {
-    switch (command) {
-        case 0x01:
-            return "версия";
-        case 0x02:
-            return "копирайт";
-        case 0x03:
-            return "параметр";
-        case 0x04:
-            return "уровень НП";
-        case 0x05:
-            return "уровень ПТВ с подставкой";
-        case 0x06:
-            return "средняя температура";
-        case 0x07:
-            return "термометр";
-        case 0x08:
-            return "средняя плотность";
-        case 0x09:
-            return "приведенная плотность";
-        case 0x0A:
-            return "плотномер";
-        case 0x0C:
-            return "состояние";
-        case 0x0D:
-            return "конфигурация датчиков";
-        case 0x0E:
-            return "расслоение";
-        case 0x0F:
-            return "температура плотномера";
-        case 0x10:
-            return "объем";
-        case 0x11:
-            return "масса";
-        case 0x83:
-            return "запись параметра";
-        case 0x8A:
-            return "пуск измерения";
-        default:
-            return "";
-    }
+    const CommandInfo* c = FindCommand(command);
+    return c ? c->nameRu : std::string_view();
 }
 
 std::string_view FieldLabelRu(std::uint8_t command, std::string_view field) {
-    // The one reading that a command reports as its own keeps the command's fuller name.
-    if (field == "level" && command == 0x04) return CommandNameRu(command);
-    if (field == "temperature" && command == 0x06) return CommandNameRu(command);
-    if (field == "density" && command == 0x08) return CommandNameRu(command);
+    // The reading that a command without a sensor or layer number reports as its own goes by the
+    // command's name.
+    const CommandInfo* c = FindCommand(command);
+    if (c && c->parameter != ParameterKind::Number && !c->reading.empty() && field == c->reading)
+        return c->nameRu;
     return Lookup(FieldLabels, field, field);
 }
 
 std::string ParameterNameRu(std::uint8_t n) {
-    if (n >= 0x01 && n <= 0x08) return "высота термометра " + std::to_string(n);
-    if (n >= 0x09 && n <= 0x0B) return "высота плотномера " + std::to_string(n - 0x08);
-    if (n >= 0x0D && n <= 0x0F) return "поправка плотномера " + std::to_string(n - 0x0C);
-    if (n >= 0x81 && n <= 0x88) return "ID термометра " + std::to_string(n - 0x80);
-    if (n >= 0x89 && n <= 0x8B) return "ID плотномера " + std::to_string(n - 0x88);
-    if (n == 0x90) return "высота подставки";
-    if (n == 0x91) return "высота датчика";
-    return "";
+    const SensorParameterInfo* p = FindSensorParameter(n);
+    if (!p) return "";
+    std::string name(p->nameRu);
+    if (const int sensor = SensorNumber(*p, n)) name += ' ' + std::to_string(sensor);
+    return name;
 }
 
 std::string_view UnitRu(std::string_view unit) {

@@ -1,11 +1,72 @@
 #include <gtest/gtest.h>
 
 #include "faults/FaultInjector.h"
-#include "hostlink/Codec.h"
+#include "hostlink/ReplyDecoder.h"
 #include "monitor/FrameDescription.h"
 #include "support/Frame.h"
 
 namespace {
+
+// A reply frame as the reply decoder takes it apart and as the monitor describes it.
+struct ReplyCase {
+    const char* name;
+    const char* body;
+    bool complete;       // every data byte that the command's layout needs is there
+    const char* fields;  // the decoder's fields, FormatFields
+    const char* text;    // the monitor's description
+    friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReplyFrames : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(ReplyFrames, DecodedAndDescribed) {
+    const ReplyCase& c = GetParam();
+    const DecodedReply d = DecodeReply(Frame(c.body));
+    ASSERT_TRUE(d.frame);
+    EXPECT_TRUE(d.fcsOk);
+    EXPECT_EQ(d.complete, c.complete);
+    EXPECT_EQ(FormatFields(d.fields), c.fields);
+    EXPECT_EQ(DescribeReply(Frame(c.body)), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplyFrames,
+    ::testing::Values(
+        ReplyCase{"Idle", "@000C020007", true, "state=idle", "0x0C состояние: готов"},
+        ReplyCase{"Busy", "@200C028403", true, "state=busy", "0x0C состояние: занят"},
+        ReplyCase{"Version", "@02010A30303030303030303030", true, "version=\"0000000000\"",
+                  "0x01 версия: \"0000000000\""},
+        ReplyCase{"Level", "@0004040BB80500", true, "level=3000.5 mm",
+                  "0x04 уровень НП: 3000.5 мм"},
+        ReplyCase{"LevelOfTheExampleTank", "@00040405DF0500", true, "level=1503.5 mm",
+                  "0x04 уровень НП: 1503.5 мм"},
+        ReplyCase{"Water", "@0005040BB80500", true, "water+stand=3000.5 mm",
+                  "0x05 уровень ПТВ с подставкой: 3000.5 мм"},
+        ReplyCase{"Temperature", "@000604FF190303", true, "temperature=-25.3 °C, thermometers=3",
+                  "0x06 средняя температура: -25.3 °C, термометров: 3"},
+        ReplyCase{"ThermometerAbsent", "@0007050400000090", true, "thermometer=4, fitted=no",
+                  "0x07 термометр: № 4, установлен: нет"},
+        ReplyCase{"Densitometer", "@000A0501206C0400", true, "densitometer=1, density=8300.4 kg/m3",
+                  "0x0A плотномер: № 1, плотность: 8300.4 кг/м3"},
+        ReplyCase{"Sensors", "@000D0C00C005DC020103E807D005DC", true,
+                  "Hsens-scaled=192, Hadd=150.0 mm, thermometers=2, densitometers=1, "
+                  "HT1=1000 mm, HT2=2000 mm, HP1=1500 mm",
+                  "0x0D конфигурация датчиков: Hsens (код): 192, Hadd: 150.0 мм, термометров: 2, "
+                  "плотномеров: 1, HT1: 1000 мм, HT2: 2000 мм, HP1: 1500 мм"},
+        ReplyCase{"NegativeCorrection", "@0003030DFFFF", true, "parameter=0x0D, Padd1=-0.1 kg/m3",
+                  "0x03 параметр: 0x0D, Padd1: -0.1 кг/м3"},
+        ReplyCase{"Id", "@000309892800000000000001", true, "parameter=0x89, IDP1=2800000000000001",
+                  "0x03 параметр: 0x89, IDP1: 2800000000000001"},
+        ReplyCase{"Layer", "@000E03073039", true, "layer=7, level=12345 mm",
+                  "0x0E расслоение: № 7, уровень: 12345 мм"},
+        ReplyCase{"Volume", "@001006000004D20500", true, "volume=1234.5 l", "0x10 объем: 1234.5 л"},
+        ReplyCase{"NegativeMass", "@001106FFFFFFFFFE00", true, "mass=-1.2 kg",
+                  "0x11 масса: -1.2 кг"},
+        ReplyCase{"Write", "@0183020100", true, "written=0x01", "0x83 запись параметра: 0x01"},
+        ReplyCase{"Short", "@0004020BB8", false, "level=3000.0 mm",
+                  "0x04 уровень НП: 3000.0 мм (данные неполные)"},
+        ReplyCase{"UnknownCode", "@00550100", true, "", "0x55"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct TextCase {
     const char* name;
@@ -13,34 +74,6 @@ struct TextCase {
     const char* text;
     friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
-
-class ReplyText : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(ReplyText, InRussianAndHumanUnits) {
-    EXPECT_EQ(DescribeReply(Frame(GetParam().body)), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplyText,
-    ::testing::Values(
-        TextCase{"Level", "@00040405DF0500", "0x04 уровень НП: 1503.5 мм"},
-        TextCase{"Water", "@0005040BB80500", "0x05 уровень ПТВ с подставкой: 3000.5 мм"},
-        TextCase{"Idle", "@000C020007", "0x0C состояние: готов"},
-        TextCase{"Busy", "@200C028403", "0x0C состояние: занят"},
-        TextCase{"Temperature", "@000604FF190303",
-                 "0x06 средняя температура: -25.3 °C, термометров: 3"},
-        TextCase{"ThermometerAbsent", "@0007050400000090", "0x07 термометр: № 4, установлен: нет"},
-        TextCase{"Densitometer", "@000A0501206C0400",
-                 "0x0A плотномер: № 1, плотность: 8300.4 кг/м3"},
-        TextCase{"Parameter", "@0003030DFFFF", "0x03 параметр: 0x0D, Padd1: -0.1 кг/м3"},
-        TextCase{"Layer", "@000E03073039", "0x0E расслоение: № 7, уровень: 12345 мм"},
-        TextCase{"Volume", "@001006000004D20500", "0x10 объем: 1234.5 л"},
-        TextCase{"Mass", "@001106FFFFFFFFFE00", "0x11 масса: -1.2 кг"},
-        TextCase{"Write", "@0183020100", "0x83 запись параметра: 0x01"},
-        TextCase{"Version", "@02010A30303030303030303030", "0x01 версия: \"0000000000\""},
-        TextCase{"Short", "@0004020BB8", "0x04 уровень НП: 3000.0 мм (данные неполные)"},
-        TextCase{"UnknownCode", "@00550100", "0x55"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RequestText, NameAndData) {
     EXPECT_EQ(DescribeRequest(Frame("@000400")), "0x04 уровень НП");
