@@ -3,7 +3,7 @@
 #include <QJsonObject>
 
 #include "api/ApiReply.h"
-#include "hostlink/FaultSettings.h"
+#include "faults/FaultSettings.h"
 
 // The monitor's fault panel as JSON:
 // {"delayMs": 0, "randomDelay": false, "noReply": {"next": false, "every": 0},

@@ -1,6 +1,6 @@
 #include "api/TrafficJson.h"
 
-#include "hostlink/FrameDescription.h"
+#include "monitor/FrameDescription.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "hostlink/TrafficCounters.h"
-#include "hostlink/TrafficLog.h"
+#include "monitor/TrafficCounters.h"
+#include "monitor/TrafficLog.h"
 
 // A row of the traffic monitor, with the texts the monitor shows and its sequence number as id.
 QJsonObject TrafficRowToJson(std::uint64_t id, const TrafficRow& row);

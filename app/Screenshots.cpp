@@ -14,7 +14,7 @@
 #include <string>
 
 #include "hostlink/Codec.h"
-#include "hostlink/ManualClock.h"
+#include "model/ProcessEngine.h"
 #include "model/Settings.h"
 #include "station/Station.h"
 #include "ui/LocaleNumbers.h"
@@ -94,20 +94,18 @@ void RunSampleProcess(TForm1& form, Station& station) {
     process.noise = {0.4, 0.05, 7};
     station.Processes().Set(0, process);
     station.Processes().Set(2, TankProcess{{true, -30.0, -20.0, 500.0}, {}, {}, {}, {}});
-    // The station's own timer stays off: this runner steps the same tanks on the manual clock.
+    // The station's own timer stays off: ten minutes pass here at once, stepped by an engine of
+    // their own on the same tanks.
     station.Processes().StopAll();
-    ManualClock clock;
-    ManualTimer tick(clock);
-    ProcessRunner runner(station.State(), tick, SystemNumberFormat().decimal,
-                         [&station] { station.NotifyTanksChanged(); });
-    runner.Set(0, process);
+    station.State().Processes[0] = process;
+    ProcessEngine engine(station.State(), SystemNumberFormat().decimal);
     Dispatcher& dispatcher = station.HostDispatcher();
     const auto read = [&trend, &now](const char* body) {
         if (const auto r = TrendModel::ReadOf(Frame(body))) trend.Model().AddHostRead(now, *r);
     };
     for (int ms = 0; ms <= 10 * 60 * 1000; ms += ProcessRunner::StepMs) {
         now = start + ms;
-        if (ms > 0) clock.Advance(ProcessRunner::StepMs);
+        if (ms > 0 && engine.Step(ProcessRunner::StepMs)) station.NotifyTanksChanged();
         if (ms % 6000 == 0) {
             dispatcher.StartMeasurement();
             dispatcher.Timer1Timer();

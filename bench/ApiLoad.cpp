@@ -126,8 +126,8 @@ void StatusLatency(int port, int requests) {
 }
 
 void PolledTurnaround(int port, BenchPty& pty, int requests, int clients) {
-    const std::string status = HostFrame("@000C00");
-    const std::string idle = HostFrame("@000C020007");
+    const std::string status = Frame("@000C00");
+    const std::string idle = Frame("@000C020007");
     std::atomic<bool> polling{false};
     std::atomic<bool> done{false};
     std::atomic<long> polls{0};
@@ -212,14 +212,13 @@ int main(int argc, char** argv) {
     run.WriteIni("[APP CONFIG]\r\nConvertTime=1000\r\n[CONTROL API]\r\nListen=127.0.0.1:" +
                  std::to_string(port) + "\r\n");
     run.Start(ProgramRun::Mode::Headless);
-    if (pty.ReadFrame(Clock::now() + 15s) != HostFrame("@0083029100")) {
+    if (pty.ReadFrame(Clock::now() + 15s) != Frame("@0083029100")) {
         std::printf("api-load: the program sent no start-up reply: NO VERDICT\n");
         return 0;
     }
     // The start-up measurement ends; while the host talks no other one starts.
     const auto patience = Clock::now() + 10s;
-    while (Clock::now() < patience &&
-           Exchange(pty, HostFrame("@000C00"), HostFrame("@000C020007")) < 0)
+    while (Clock::now() < patience && Exchange(pty, Frame("@000C00"), Frame("@000C020007")) < 0)
         std::this_thread::sleep_for(50ms);
     StatusLatency(port, requests);
     PolledTurnaround(port, pty, requests, clients);

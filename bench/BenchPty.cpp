@@ -70,15 +70,3 @@ void BenchPty::HangUp() {
     if (master_ >= 0) ::close(master_);
     master_ = -1;
 }
-
-std::string HostFrame(std::string_view body) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    unsigned fcs = 0;
-    for (char c : body)
-        fcs ^= static_cast<unsigned char>(c);
-    std::string frame(body);
-    frame += digits[(fcs >> 4) & 0xF];
-    frame += digits[fcs & 0xF];
-    frame += "*\r";
-    return frame;
-}

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/Frame.h"
+
 // The host's end of a pseudo-terminal for the benchmarks: the master, raw, with blocking reads
 // bounded by a deadline.
 class BenchPty {
@@ -29,6 +31,3 @@ private:
     std::string slavePath_;
     std::string pending_;
 };
-
-// A complete HostLink frame from its body: the body, its FCS, "*" and CR.
-std::string HostFrame(std::string_view body);

@@ -27,6 +27,7 @@
 #include "model/ProcessEngine.h"
 #include "model/Settings.h"
 #include "model/TextLines.h"
+#include "support/Frame.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ struct Program {
         std::ofstream(run.Folder() + "/table.txt", std::ios::binary) << TallTable();
         run.Start(mode, still ? std::vector<std::string>{"--still"} : std::vector<std::string>{});
     }
-    bool Started() { return pty.ReadFrame(Clock::now() + 15s) == HostFrame("@0083029100"); }
+    bool Started() { return pty.ReadFrame(Clock::now() + 15s) == Frame("@0083029100"); }
 };
 
 // Status requests until the start-up measurement has ended; while the host talks no other starts.
@@ -122,8 +123,8 @@ void Variant(const char* label, ProgramRun::Mode mode, int seconds, int requests
         label, seconds, movingCore, stillCore, movingCore <= 1.0 ? "PASS" : "MISS");
     std::fflush(stdout);
 
-    const std::string status = HostFrame("@000C00");
-    const std::string idle = HostFrame("@000C020007");
+    const std::string status = Frame("@000C00");
+    const std::string idle = Frame("@000C020007");
     Side m;
     Side s;
     bool ok = Idle(moving, status, idle) && Idle(still, status, idle) &&

@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
             seconds = std::max(1, std::atoi(argv[i + 1]));
         }
     }
-    const std::string status = HostFrame("@000C00");
-    const std::string idle = HostFrame("@000C020007");
+    const std::string status = Frame("@000C00");
+    const std::string idle = Frame("@000C020007");
     const std::uint16_t port = FreeLoopbackPort();
     ProgramRun run(SONDRIX_BINARY, "/nonexistent");
     run.WriteIni("[COM CONFIG]\r\nTcpPort=" + std::to_string(port) + "\r\n");

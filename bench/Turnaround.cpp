@@ -41,14 +41,14 @@ std::string Us(double us) {
 
 void Variant(const char* label, const std::string& binary, int requests,
              ProgramRun::Mode mode = ProgramRun::Mode::Offscreen) {
-    const std::string status = HostFrame("@000C00");
-    const std::string idle = HostFrame("@000C020007");
+    const std::string status = Frame("@000C00");
+    const std::string idle = Frame("@000C020007");
     BenchPty programPty;
     ProgramRun run(binary, programPty.SlavePath());
     // A tall tank, so that the track bar of the busy window has a range to move over.
     run.WriteIni("[TANK1]\r\nHsens=200000\r\nHoil=100000\r\n");
     run.Start(mode);
-    if (programPty.ReadFrame(Clock::now() + 15s) != HostFrame("@0083029100")) {
+    if (programPty.ReadFrame(Clock::now() + 15s) != Frame("@0083029100")) {
         std::printf("turnaround (%s): the program sent no start-up reply: NO VERDICT\n", label);
         return;
     }

@@ -14,9 +14,9 @@
 #include "FuzzCheck.h"
 #include "hostlink/Codec.h"
 #include "hostlink/Dispatcher.h"
-#include "hostlink/ManualClock.h"
 #include "hostlink/ReplyDecoder.h"
 #include "model/Measurement.h"
+#include "support/ManualClock.h"
 
 namespace {
 

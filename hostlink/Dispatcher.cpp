@@ -1,46 +1,12 @@
 #include "hostlink/Dispatcher.h"
 
+#include "hostlink/Commands.h"
 #include "hostlink/Responders.h"
 
 namespace {
 
 constexpr std::uint8_t LastTankUnit = 0x0F;
 constexpr std::uint8_t BroadcastUnit = 0xF0;
-
-enum Command : std::uint8_t {
-    Version = 0x01,
-    Copyright = 0x02,
-    Parameter = 0x03,
-    ProductLevel = 0x04,
-    WaterLevel = 0x05,
-    AverageTemperature = 0x06,
-    Thermometer = 0x07,
-    AverageDensity = 0x08,
-    ReducedDensity = 0x09,
-    Densitometer = 0x0A,
-    Status = 0x0C,
-    SensorConfiguration = 0x0D,
-    Layer = 0x0E,
-    DensitometerTemperature = 0x0F,
-    Volume = 0x10,
-    Mass = 0x11,
-    Write = 0x83,
-    Measure = 0x8A,
-};
-
-bool TakesParameter(std::uint8_t command) {
-    switch (command) {
-        case Parameter:
-        case Thermometer:
-        case Densitometer:
-        case Layer:
-        case DensitometerTemperature:
-        case Write:
-            return true;
-        default:
-            return false;
-    }
-}
 
 }  // namespace
 
@@ -93,6 +59,7 @@ DispatchOutcome Dispatcher::Handle(const HostLinkRequest& request, bool& replied
     const std::uint8_t unit = request.unit;
     if (unit > LastTankUnit && unit != BroadcastUnit) return DispatchOutcome::UnitFiltered;
 
+    const auto code = static_cast<HostCommand>(request.command);
     DispatchOutcome outcome = DispatchOutcome::Answered;
     bool known = true;
     work_.clear();
@@ -105,72 +72,74 @@ DispatchOutcome Dispatcher::Handle(const HostLinkRequest& request, bool& replied
     if (!known) return DispatchOutcome::UnknownCommand;
     if (replied) {
         Send();
-    } else if (request.command != Measure) {
+    } else if (code != HostCommand::Measure) {
         outcome = DispatchOutcome::Rejected;
     }
 
-    if (request.command == Write) timer1_.SetEnabled(true);
-    if (request.command == Measure) StartMeasurement();
+    if (code == HostCommand::Write) timer1_.SetEnabled(true);
+    if (code == HostCommand::Measure) StartMeasurement();
     return outcome;
 }
 
 bool Dispatcher::RunResponder(const HostLinkRequest& request, bool& known) {
-    const std::uint8_t command = request.command;
+    const CommandInfo* command = FindCommand(request.command);
+    if (!command) {
+        known = false;
+        return false;
+    }
     std::uint8_t param = 0;
     std::string_view valueDigits;
-    if (TakesParameter(command)) {
+    if (command->parameter != ParameterKind::None) {
         const auto p = ReadHexPair(request.data, 0);
-        if (!p) return false;
+        if (!p || !AcceptsParameter(*command, *p)) return false;
         param = *p;
         valueDigits = request.data.substr(2);
     }
     // Only the status and measurement commands make sense for the broadcast unit: there is no
     // tank behind it, so nothing reads or writes a record for it.
-    const bool tank = request.unit <= LastTankUnit;
+    if (command->needsTank && request.unit > LastTankUnit) return false;
     const ResponderInput in{state_, request.unit, param, valueDigits};
 
-    switch (command) {
-        case Version:
-            return tank && RespondVersion(work_, in);
-        case Copyright:
-            return tank && RespondCopyright(work_, in);
-        case Parameter:
-            return tank && RespondParameter(work_, in);
-        case ProductLevel:
-            return tank && RespondProductLevel(work_, in);
-        case WaterLevel:
-            return tank && RespondWaterLevel(work_, in);
-        case AverageTemperature:
-            return tank && RespondAverageTemperature(work_, in);
-        case Thermometer:
-            return tank && RespondThermometer(work_, in);
-        case AverageDensity:
-            return tank && RespondAverageDensity(work_, in);
-        case ReducedDensity:
-            return tank && RespondReducedDensity(work_, in);
-        case Densitometer:
-            return tank && RespondDensitometer(work_, in);
-        case SensorConfiguration:
-            return tank && RespondSensorConfiguration(work_, in);
-        case Layer:
-            return tank && RespondLayer(work_, in);
-        case DensitometerTemperature:
-            return tank && RespondDensitometerTemperature(work_, in);
-        case Volume:
-            return tank && RespondVolume(work_, in);
-        case Mass:
-            return tank && RespondMass(work_, in);
-        case Write:
-            return tank && RespondWrite(work_, in);
-        case Status:
+    switch (command->code) {
+        case HostCommand::Version:
+            return RespondVersion(work_, in);
+        case HostCommand::Copyright:
+            return RespondCopyright(work_, in);
+        case HostCommand::Parameter:
+            return RespondParameter(work_, in);
+        case HostCommand::ProductLevel:
+            return RespondProductLevel(work_, in);
+        case HostCommand::WaterLevel:
+            return RespondWaterLevel(work_, in);
+        case HostCommand::AverageTemperature:
+            return RespondAverageTemperature(work_, in);
+        case HostCommand::Thermometer:
+            return RespondThermometer(work_, in);
+        case HostCommand::AverageDensity:
+            return RespondAverageDensity(work_, in);
+        case HostCommand::ReducedDensity:
+            return RespondReducedDensity(work_, in);
+        case HostCommand::Densitometer:
+            return RespondDensitometer(work_, in);
+        case HostCommand::SensorConfiguration:
+            return RespondSensorConfiguration(work_, in);
+        case HostCommand::Layer:
+            return RespondLayer(work_, in);
+        case HostCommand::DensitometerTemperature:
+            return RespondDensitometerTemperature(work_, in);
+        case HostCommand::Volume:
+            return RespondVolume(work_, in);
+        case HostCommand::Mass:
+            return RespondMass(work_, in);
+        case HostCommand::Write:
+            return RespondWrite(work_, in);
+        case HostCommand::Status:
             BuildStatusReply(work_, request.unit);
             return true;
-        case Measure:
-            return false;
-        default:
-            known = false;
+        case HostCommand::Measure:
             return false;
     }
+    return false;
 }
 
 void Dispatcher::Send() {

@@ -3,6 +3,7 @@
 
 #include "hostlink/Codec.h"
 #include "hostlink/Encodings.h"
+#include "hostlink/ParameterSlots.h"
 #include "hostlink/Responders.h"
 
 namespace {
@@ -17,7 +18,7 @@ const STankParams& LiveTank(const ResponderInput& in) {
     return in.state.Tanks[in.unit];
 }
 
-bool TextReply(std::string& reply, const ResponderInput& in, std::uint8_t command,
+bool TextReply(std::string& reply, const ResponderInput& in, HostCommand command,
                std::string_view text) {
     text = text.substr(0, MaxTextReply);
     BeginReply(reply, in.unit, command, static_cast<std::uint8_t>(text.size()));
@@ -26,7 +27,7 @@ bool TextReply(std::string& reply, const ResponderInput& in, std::uint8_t comman
     return true;
 }
 
-bool TenthsReply(std::string& reply, const ResponderInput& in, std::uint8_t command,
+bool TenthsReply(std::string& reply, const ResponderInput& in, HostCommand command,
                  std::uint32_t value, std::uint32_t lastByte) {
     BeginReply(reply, in.unit, command, 4);
     HexTenths(reply, value);
@@ -35,7 +36,7 @@ bool TenthsReply(std::string& reply, const ResponderInput& in, std::uint8_t comm
     return true;
 }
 
-bool LongTenthsReply(std::string& reply, const ResponderInput& in, std::uint8_t command, float x) {
+bool LongTenthsReply(std::string& reply, const ResponderInput& in, HostCommand command, float x) {
     // Six bytes, like the other measured values: the five of the number, then 00.
     BeginReply(reply, in.unit, command, 6);
     HexLongTenths(reply, x);
@@ -44,17 +45,25 @@ bool LongTenthsReply(std::string& reply, const ResponderInput& in, std::uint8_t 
     return true;
 }
 
+// A numbered reading of a sensor that is not fitted: its mark, four bytes, in place of the
+// reading and the byte after it.
+void NotFitted(std::string& reply, HostCommand command) {
+    const std::uint32_t mark = CommandOf(command).notFitted;
+    HexWord(reply, mark >> 16);
+    HexWord(reply, mark);
+}
+
 int Clamp(std::int32_t count, int most) {
     return std::clamp<int>(count, 0, most);
 }
 
 }  // namespace
 
-void BeginReply(std::string& reply, std::uint8_t unit, std::uint8_t command, std::uint8_t length) {
+void BeginReply(std::string& reply, std::uint8_t unit, HostCommand command, std::uint8_t length) {
     reply.clear();
     reply += '@';
     HexByte(reply, unit);
-    HexByte(reply, command);
+    HexByte(reply, static_cast<std::uint8_t>(command));
     HexByte(reply, length);
 }
 
@@ -64,57 +73,42 @@ std::uint32_t ScaledSensorHeight(std::uint32_t hsens) {
 }
 
 bool RespondVersion(std::string& reply, const ResponderInput& in) {
-    return TextReply(reply, in, 0x01, MeasuredTank(in).Version);
+    return TextReply(reply, in, HostCommand::Version, MeasuredTank(in).Version);
 }
 
 bool RespondCopyright(std::string& reply, const ResponderInput& in) {
-    return TextReply(reply, in, 0x02, MeasuredTank(in).Copyright);
+    return TextReply(reply, in, HostCommand::Copyright, MeasuredTank(in).Copyright);
 }
 
 bool RespondParameter(std::string& reply, const ResponderInput& in) {
     const STankParams& t = MeasuredTank(in);
     const std::uint8_t n = in.param;
-    auto word = [&](std::uint32_t v) {
-        BeginReply(reply, in.unit, 0x03, 3);
+    const SensorParameterInfo& p = *FindSensorParameter(n);
+    if (p.value == ParameterValue::Id) {
+        BeginReply(reply, in.unit, HostCommand::Parameter, 9);
         HexByte(reply, n);
-        HexWord(reply, v);
-    };
-    auto id = [&](const SensorId& v) {
-        BeginReply(reply, in.unit, 0x03, 9);
+        HexId(reply, *ParameterId(t, p, n));
+    } else {
+        const std::uint32_t* word = ParameterWord(t, p, n);
+        BeginReply(reply, in.unit, HostCommand::Parameter, 3);
         HexByte(reply, n);
-        HexId(reply, v);
-    };
-    if (n >= 0x01 && n <= 0x08)
-        word(t.HT[n - 0x01]);
-    else if (n >= 0x09 && n <= 0x0B)
-        word(t.HP[n - 0x09]);
-    else if (n >= 0x0D && n <= 0x0F)
-        word(t.Padd[n - 0x0D]);
-    else if (n >= 0x81 && n <= 0x88)
-        id(t.IDT[n - 0x81]);
-    else if (n >= 0x89 && n <= 0x8B)
-        id(t.IDP[n - 0x89]);
-    else if (n == 0x90)
-        word(t.Hadd);
-    else if (n == 0x91)
-        word(ScaledSensorHeight(t.Hsens));
-    else
-        return false;
+        HexWord(reply, word ? *word : ScaledSensorHeight(t.Hsens));
+    }
     FinishReply(reply);
     return true;
 }
 
 bool RespondProductLevel(std::string& reply, const ResponderInput& in) {
-    return TenthsReply(reply, in, 0x04, MeasuredTank(in).Hoil, 0);
+    return TenthsReply(reply, in, HostCommand::ProductLevel, MeasuredTank(in).Hoil, 0);
 }
 
 bool RespondWaterLevel(std::string& reply, const ResponderInput& in) {
     const STankParams& t = MeasuredTank(in);
-    return TenthsReply(reply, in, 0x05, t.Hh2o + t.Hadd, 0);
+    return TenthsReply(reply, in, HostCommand::WaterLevel, t.Hh2o + t.Hadd, 0);
 }
 
 bool RespondAverageTemperature(std::string& reply, const ResponderInput& in) {
-    BeginReply(reply, in.unit, 0x06, 4);
+    BeginReply(reply, in.unit, HostCommand::AverageTemperature, 4);
     HexSignedTenths(reply, MeasuredTank(in).T);
     HexByte(reply, static_cast<std::uint32_t>(LiveTank(in).NumDT));
     FinishReply(reply);
@@ -123,13 +117,11 @@ bool RespondAverageTemperature(std::string& reply, const ResponderInput& in) {
 
 bool RespondThermometer(std::string& reply, const ResponderInput& in) {
     const std::uint8_t n = in.param;
-    if (n < 1 || n > ThermometerCount) return false;
     const STankParams& t = MeasuredTank(in);
-    BeginReply(reply, in.unit, 0x07, 5);
+    BeginReply(reply, in.unit, HostCommand::Thermometer, 5);
     HexByte(reply, n);
     if (t.NumDT < n) {
-        HexWord(reply, 0);
-        HexWord(reply, 0x0090);
+        NotFitted(reply, HostCommand::Thermometer);
     } else {
         HexSignedTenths(reply, t.Tn[n - 1]);
         HexByte(reply, 0);
@@ -139,24 +131,23 @@ bool RespondThermometer(std::string& reply, const ResponderInput& in) {
 }
 
 bool RespondAverageDensity(std::string& reply, const ResponderInput& in) {
-    return TenthsReply(reply, in, 0x08, MeasuredTank(in).P,
+    return TenthsReply(reply, in, HostCommand::AverageDensity, MeasuredTank(in).P,
                        static_cast<std::uint32_t>(LiveTank(in).NumDP));
 }
 
 bool RespondReducedDensity(std::string& reply, const ResponderInput& in) {
-    return TenthsReply(reply, in, 0x09, TruncateToUint32(MeasuredTank(in).Preduced),
+    return TenthsReply(reply, in, HostCommand::ReducedDensity,
+                       TruncateToUint32(MeasuredTank(in).Preduced),
                        static_cast<std::uint32_t>(LiveTank(in).NumDP));
 }
 
 bool RespondDensitometer(std::string& reply, const ResponderInput& in) {
     const std::uint8_t n = in.param;
-    if (n < 1 || n > DensitometerCount) return false;
     const STankParams& t = MeasuredTank(in);
-    BeginReply(reply, in.unit, 0x0A, 5);
+    BeginReply(reply, in.unit, HostCommand::Densitometer, 5);
     HexByte(reply, n);
     if (t.NumDP < n) {
-        HexWord(reply, 0);
-        HexWord(reply, 0x00B0);
+        NotFitted(reply, HostCommand::Densitometer);
     } else {
         HexTenths(reply, t.Pn[n - 1] + t.Padd[n - 1]);
         HexByte(reply, 0);
@@ -169,7 +160,8 @@ bool RespondSensorConfiguration(std::string& reply, const ResponderInput& in) {
     const STankParams& t = MeasuredTank(in);
     const int numDT = Clamp(t.NumDT, ThermometerCount);
     const int numDP = Clamp(t.NumDP, DensitometerCount);
-    BeginReply(reply, in.unit, 0x0D, static_cast<std::uint8_t>(6 + 2 * (numDT + numDP)));
+    BeginReply(reply, in.unit, HostCommand::SensorConfiguration,
+               static_cast<std::uint8_t>(6 + 2 * (numDT + numDP)));
     HexWord(reply, ScaledSensorHeight(t.Hsens));
     HexWord(reply, t.Hadd);
     HexByte(reply, static_cast<std::uint32_t>(numDT));
@@ -183,7 +175,7 @@ bool RespondSensorConfiguration(std::string& reply, const ResponderInput& in) {
 }
 
 bool RespondLayer(std::string& reply, const ResponderInput& in) {
-    BeginReply(reply, in.unit, 0x0E, 3);
+    BeginReply(reply, in.unit, HostCommand::Layer, 3);
     HexByte(reply, in.param);
     HexWord(reply, MeasuredTank(in).Hlay1 / 10);
     FinishReply(reply);
@@ -192,8 +184,7 @@ bool RespondLayer(std::string& reply, const ResponderInput& in) {
 
 bool RespondDensitometerTemperature(std::string& reply, const ResponderInput& in) {
     const std::uint8_t n = in.param;
-    if (n >= DensitometerCount) return false;
-    BeginReply(reply, in.unit, 0x0F, 5);
+    BeginReply(reply, in.unit, HostCommand::DensitometerTemperature, 5);
     HexByte(reply, n);
     HexSignedTenths(reply, MeasuredTank(in).TPn[n]);
     HexByte(reply, 0);
@@ -202,21 +193,21 @@ bool RespondDensitometerTemperature(std::string& reply, const ResponderInput& in
 }
 
 bool RespondVolume(std::string& reply, const ResponderInput& in) {
-    return LongTenthsReply(reply, in, 0x10, MeasuredTank(in).Voil);
+    return LongTenthsReply(reply, in, HostCommand::Volume, MeasuredTank(in).Voil);
 }
 
 bool RespondMass(std::string& reply, const ResponderInput& in) {
-    return LongTenthsReply(reply, in, 0x11, MeasuredTank(in).Moil);
+    return LongTenthsReply(reply, in, HostCommand::Mass, MeasuredTank(in).Moil);
 }
 
 void BuildStatusReply(std::string& reply, std::uint8_t unit) {
-    BeginReply(reply, unit, 0x0C, 2);
-    HexWord(reply, 0x0007);
+    BeginReply(reply, unit, HostCommand::Status, 2);
+    HexWord(reply, StatusIdle);
     FinishReply(reply);
 }
 
 void BuildBusyReply(std::string& reply, std::uint8_t unit) {
-    BeginReply(reply, unit, 0x0C, 2);
-    HexWord(reply, 0x8403);
+    BeginReply(reply, unit, HostCommand::Status, 2);
+    HexWord(reply, StatusBusy);
     FinishReply(reply);
 }

@@ -1,52 +1,9 @@
 #include "hostlink/ReplyDecoder.h"
 
 #include <cstdio>
-#include <optional>
 
 #include "hostlink/Codec.h"
-
-std::string_view CommandName(std::uint8_t command) {
-    switch (command) {
-        case 0x01:
-            return "version";
-        case 0x02:
-            return "copyright";
-        case 0x03:
-            return "param";
-        case 0x04:
-            return "level";
-        case 0x05:
-            return "water";
-        case 0x06:
-            return "temperature";
-        case 0x07:
-            return "thermometer";
-        case 0x08:
-            return "density";
-        case 0x09:
-            return "reduced-density";
-        case 0x0A:
-            return "densitometer";
-        case 0x0C:
-            return "status";
-        case 0x0D:
-            return "sensors";
-        case 0x0E:
-            return "layer";
-        case 0x0F:
-            return "densitometer-temperature";
-        case 0x10:
-            return "volume";
-        case 0x11:
-            return "mass";
-        case 0x83:
-            return "write";
-        case 0x8A:
-            return "start";
-        default:
-            return "";
-    }
-}
+#include "hostlink/Commands.h"
 
 namespace {
 
@@ -116,121 +73,122 @@ std::string Id(ByteReader& r) {
     return s;
 }
 
+// The value of a sensor parameter, named as the parameter table names it; sensor counts from 1,
+// or 0 for a parameter of one number.
+DecodedField ParameterField(const SensorParameterInfo& p, int sensor, ByteReader& r) {
+    std::string name(p.name);
+    if (sensor != 0) name += std::to_string(sensor);
+    std::string value;
+    switch (p.value) {
+        case ParameterValue::Word:
+            value = std::to_string(r.Word());
+            break;
+        case ParameterValue::Tenths:
+            value = Fixed(r.Word() / 10.0, 1);
+            break;
+        case ParameterValue::SignedTenths:
+            value = Fixed(static_cast<std::int16_t>(r.Word()) / 10.0, 1);
+            break;
+        case ParameterValue::Id:
+            value = Id(r);
+            break;
+    }
+    return {name, value, std::string(p.unit)};
+}
+
 void DecodeParameter(ByteReader& r, std::vector<DecodedField>& f) {
     const std::uint32_t n = r.Byte();
     f.push_back({"parameter", Hex(n, 2), ""});
-    if (n >= 0x01 && n <= 0x08)
-        f.push_back({"HT" + std::to_string(n), std::to_string(r.Word()), "mm"});
-    else if (n >= 0x09 && n <= 0x0B)
-        f.push_back({"HP" + std::to_string(n - 8), std::to_string(r.Word()), "mm"});
-    else if (n >= 0x0D && n <= 0x0F) {
-        const auto v = static_cast<std::int16_t>(r.Word());
-        f.push_back({"Padd" + std::to_string(n - 12), Fixed(v / 10.0, 1), "kg/m3"});
-    } else if (n >= 0x81 && n <= 0x88)
-        f.push_back({"IDT" + std::to_string(n - 0x80), Id(r), ""});
-    else if (n >= 0x89 && n <= 0x8B)
-        f.push_back({"IDP" + std::to_string(n - 0x88), Id(r), ""});
-    else if (n == 0x90)
-        f.push_back({"Hadd", Fixed(r.Word() / 10.0, 1), "mm"});
-    else if (n == 0x91)
-        f.push_back({"Hsens-scaled", std::to_string(r.Word()), ""});
+    if (const SensorParameterInfo* p = FindSensorParameter(n))
+        f.push_back(ParameterField(*p, SensorNumber(*p, n), r));
 }
 
-void DecodeIndexed(ByteReader& r, std::vector<DecodedField>& f, const char* what,
-                   std::uint32_t absentMark, bool density) {
-    const std::uint32_t n = r.Byte();
-    f.push_back({what, std::to_string(n), ""});
-    ByteReader peek = r;
-    if (peek.Long() == absentMark) {
-        r.Long();
-        f.push_back({"fitted", "no", ""});
-        return;
+void DecodeSensorConfiguration(ByteReader& r, std::vector<DecodedField>& f) {
+    const auto& height = SensorParameterOf(SensorParameterKind::SensorHeight);
+    const auto& stand = SensorParameterOf(SensorParameterKind::StandHeight);
+    const auto& thermometer = SensorParameterOf(SensorParameterKind::ThermometerHeight);
+    const auto& densitometer = SensorParameterOf(SensorParameterKind::DensitometerHeight);
+    f.push_back(ParameterField(height, 0, r));
+    f.push_back(ParameterField(stand, 0, r));
+    const std::uint32_t dt = r.Byte();
+    const std::uint32_t dp = r.Byte();
+    f.push_back({"thermometers", std::to_string(dt), ""});
+    f.push_back({"densitometers", std::to_string(dp), ""});
+    for (std::uint32_t k = 0; k < dt && !r.Short(); ++k)
+        f.push_back(ParameterField(thermometer, static_cast<int>(k) + 1, r));
+    for (std::uint32_t k = 0; k < dp && !r.Short(); ++k)
+        f.push_back(ParameterField(densitometer, static_cast<int>(k) + 1, r));
+}
+
+// A reading, after the number of the sensor or layer it is for where the command has one.
+void DecodeReading(const CommandInfo& c, ByteReader& r, std::vector<DecodedField>& f) {
+    if (c.parameter == ParameterKind::Number) {
+        f.push_back({std::string(c.number), std::to_string(r.Byte()), ""});
+        ByteReader peek = r;
+        if (c.notFitted != 0 && peek.Long() == c.notFitted) {
+            r.Long();
+            f.push_back({"fitted", "no", ""});
+            return;
+        }
     }
-    if (density)
-        f.push_back({"density", Tenths(r), "kg/m3"});
-    else
-        f.push_back({"temperature", SignedTenths(r), "°C"});
-    r.Byte();
+    std::string value;
+    switch (c.reply) {
+        case ReplyLayout::Tenths:
+            value = Tenths(r);
+            break;
+        case ReplyLayout::SignedTenths:
+            value = SignedTenths(r);
+            break;
+        case ReplyLayout::LongTenths:
+            value = LongTenths(r);
+            break;
+        default:
+            value = std::to_string(r.Word());
+            break;
+    }
+    f.push_back({std::string(c.reading), value, std::string(c.unit)});
+    if (c.reply == ReplyLayout::Word) return;
+    const std::uint32_t last = r.Byte();
+    if (!c.count.empty()) f.push_back({std::string(c.count), std::to_string(last), ""});
 }
 
-void DecodeData(std::uint8_t command, std::string_view data, DecodedReply& d) {
+void DecodeData(const CommandInfo& c, std::string_view data, DecodedReply& d) {
     ByteReader r(data);
     auto& f = d.fields;
-    switch (command) {
-        case 0x01:
-        case 0x02: {
+    switch (c.reply) {
+        case ReplyLayout::None:
+            break;
+        case ReplyLayout::Text: {
             std::string text;
             for (std::size_t k = 0; k < data.size() / 2; ++k)
                 text += static_cast<char>(r.Byte());
-            f.push_back({command == 0x01 ? "version" : "copyright", "\"" + text + "\"", ""});
+            f.push_back({std::string(c.reading), "\"" + text + "\"", ""});
             break;
         }
-        case 0x03:
+        case ReplyLayout::SensorParameter:
             DecodeParameter(r, f);
             break;
-        case 0x04:
-            f.push_back({"level", Tenths(r), "mm"});
-            r.Byte();
+        case ReplyLayout::Tenths:
+        case ReplyLayout::SignedTenths:
+        case ReplyLayout::LongTenths:
+        case ReplyLayout::Word:
+            DecodeReading(c, r, f);
             break;
-        case 0x05:
-            f.push_back({"water+stand", Tenths(r), "mm"});
-            r.Byte();
-            break;
-        case 0x06:
-            f.push_back({"temperature", SignedTenths(r), "°C"});
-            f.push_back({"thermometers", std::to_string(r.Byte()), ""});
-            break;
-        case 0x07:
-            DecodeIndexed(r, f, "thermometer", 0x00000090, false);
-            break;
-        case 0x08:
-        case 0x09:
-            f.push_back({command == 0x08 ? "density" : "reduced-density", Tenths(r), "kg/m3"});
-            f.push_back({"densitometers", std::to_string(r.Byte()), ""});
-            break;
-        case 0x0A:
-            DecodeIndexed(r, f, "densitometer", 0x000000B0, true);
-            break;
-        case 0x0C: {
+        case ReplyLayout::Status: {
             const std::uint32_t s = r.Word();
-            f.push_back({"state", s == 0x0007 ? "idle" : s == 0x8403 ? "busy" : Hex(s, 4), ""});
+            f.push_back({std::string(c.reading),
+                         s == StatusIdle   ? "idle"
+                         : s == StatusBusy ? "busy"
+                                           : Hex(s, 4),
+                         ""});
             break;
         }
-        case 0x0D: {
-            f.push_back({"Hsens-scaled", std::to_string(r.Word()), ""});
-            f.push_back({"Hadd", Fixed(r.Word() / 10.0, 1), "mm"});
-            const std::uint32_t dt = r.Byte();
-            const std::uint32_t dp = r.Byte();
-            f.push_back({"thermometers", std::to_string(dt), ""});
-            f.push_back({"densitometers", std::to_string(dp), ""});
-            for (std::uint32_t k = 0; k < dt && !r.Short(); ++k)
-                f.push_back({"HT" + std::to_string(k + 1), std::to_string(r.Word()), "mm"});
-            for (std::uint32_t k = 0; k < dp && !r.Short(); ++k)
-                f.push_back({"HP" + std::to_string(k + 1), std::to_string(r.Word()), "mm"});
+        case ReplyLayout::SensorConfiguration:
+            DecodeSensorConfiguration(r, f);
             break;
-        }
-        case 0x0E:
-            f.push_back({"layer", std::to_string(r.Byte()), ""});
-            f.push_back({"level", std::to_string(r.Word()), "mm"});
-            break;
-        case 0x0F:
-            f.push_back({"densitometer", std::to_string(r.Byte()), ""});
-            f.push_back({"temperature", SignedTenths(r), "°C"});
+        case ReplyLayout::Acknowledge:
+            f.push_back({std::string(c.reading), Hex(r.Byte(), 2), ""});
             r.Byte();
-            break;
-        case 0x10:
-            f.push_back({"volume", LongTenths(r), "l"});
-            r.Byte();
-            break;
-        case 0x11:
-            f.push_back({"mass", LongTenths(r), "kg"});
-            r.Byte();
-            break;
-        case 0x83:
-            f.push_back({"written", Hex(r.Byte(), 2), ""});
-            r.Byte();
-            break;
-        default:
             break;
     }
     d.complete = !r.Short();
@@ -248,8 +206,10 @@ DecodedReply DecodeReply(std::string_view text) {
     d.receivedFcs = p.receivedFcs;
     d.unit = p.request.unit;
     d.command = p.request.command;
-    d.busy = d.command == 0x0C && p.request.data == "8403";
-    DecodeData(d.command, p.request.data, d);
+    d.busy = d.command == static_cast<std::uint8_t>(HostCommand::Status) && p.request.length == 2 &&
+             ByteReader(p.request.data).Word() == StatusBusy;
+    d.complete = true;
+    if (const CommandInfo* c = FindCommand(d.command)) DecodeData(*c, p.request.data, d);
     return d;
 }
 

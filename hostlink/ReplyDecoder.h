@@ -25,9 +25,6 @@ struct DecodedReply {
     std::vector<DecodedField> fields;
 };
 
-// The command's English name ("status", "level", ...), or "" for a code not in the table.
-std::string_view CommandName(std::uint8_t command);
-
 DecodedReply DecodeReply(std::string_view text);
 
 // The data of a parameter write (0x83 request) or of a parameter read (0x03 reply): the parameter

@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "hostlink/Commands.h"
 #include "model/Settings.h"
 
 // What a responder is given: the tank records, the request's unit (a tank index 0..15), the
-// parameter byte of the commands that carry one, and the data digits behind it.
+// parameter byte of the commands that carry one, within what the command table allows, and the
+// data digits behind it.
 struct ResponderInput {
     SystemState& state;
     std::uint8_t unit = 0;
@@ -42,4 +44,4 @@ void BuildBusyReply(std::string& reply, std::uint8_t unit);
 std::uint32_t ScaledSensorHeight(std::uint32_t hsens);
 
 // Starts a reply body: "@", unit, command and length as hex pairs.
-void BeginReply(std::string& reply, std::uint8_t unit, std::uint8_t command, std::uint8_t length);
+void BeginReply(std::string& reply, std::uint8_t unit, HostCommand command, std::uint8_t length);

@@ -2,6 +2,7 @@
 
 #include "hostlink/Codec.h"
 #include "hostlink/Encodings.h"
+#include "hostlink/ParameterSlots.h"
 #include "hostlink/Responders.h"
 
 namespace {
@@ -31,36 +32,22 @@ std::optional<SensorId> ReadIdValue(std::string_view digits) {
 bool RespondWrite(std::string& reply, const ResponderInput& in) {
     STankParams& t = in.state.Tanks[in.unit];
     const std::uint8_t n = in.param;
-    std::uint32_t* word = nullptr;
-    SensorId* id = nullptr;
-    if (n >= 0x01 && n <= 0x08)
-        word = &t.HT[n - 0x01];
-    else if (n >= 0x09 && n <= 0x0B)
-        word = &t.HP[n - 0x09];
-    else if (n >= 0x0D && n <= 0x0F)
-        word = &t.Padd[n - 0x0D];
-    else if (n >= 0x81 && n <= 0x88)
-        id = &t.IDT[n - 0x81];
-    else if (n >= 0x89 && n <= 0x8B)
-        id = &t.IDP[n - 0x89];
-    else if (n == 0x90)
-        word = &t.Hadd;
-    else if (n != 0x91)
-        return false;
+    const SensorParameterInfo& p = *FindSensorParameter(n);
 
-    // A write whose data end before its value stores nothing and is not acknowledged. The sensor
-    // height is not writable, but its request must still carry a well-formed value.
-    if (id) {
+    // A write whose data end before its value stores nothing and is not acknowledged. A
+    // parameter that is not writable is acknowledged, but its request must still carry a
+    // well-formed value.
+    if (p.value == ParameterValue::Id) {
         const auto value = ReadIdValue(in.valueDigits);
         if (!value) return false;
-        *id = *value;
+        if (p.writable) *ParameterId(t, p, n) = *value;
     } else {
         const auto value = ReadWordValue(in.valueDigits);
         if (!value) return false;
-        if (word) *word = *value;
+        if (p.writable) *ParameterWord(t, p, n) = *value;
     }
 
-    BeginReply(reply, in.unit, 0x83, 2);
+    BeginReply(reply, in.unit, HostCommand::Write, 2);
     HexByte(reply, n);
     HexByte(reply, 0);
     FinishReply(reply);

@@ -5,10 +5,10 @@
 #include <set>
 #include <string_view>
 
-#include "hostlink/FaultInjector.h"
-#include "hostlink/TrafficCounters.h"
-#include "hostlink/TrafficLog.h"
-#include "hostlink/TrafficRecorder.h"
+#include "faults/FaultInjector.h"
+#include "monitor/TrafficCounters.h"
+#include "monitor/TrafficLog.h"
+#include "monitor/TrafficRecorder.h"
 #include "station/QtTimer.h"
 
 class Dispatcher;

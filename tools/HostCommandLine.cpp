@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "hostlink/Codec.h"
-#include "hostlink/ReplyDecoder.h"
+#include "hostlink/Commands.h"
 #include "tools/HostRequest.h"
 
 namespace {
 
-constexpr std::uint8_t WriteCommand = 0x83;
-constexpr std::uint8_t StartCommand = 0x8A;
+constexpr auto WriteCommand = static_cast<std::uint8_t>(HostCommand::Write);
+constexpr auto StartCommand = static_cast<std::uint8_t>(HostCommand::Measure);
 
 std::string PollPlan(const std::vector<std::string>& words, HostPlan& plan) {
     plan.poll = true;

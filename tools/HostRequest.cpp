@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "hostlink/Codec.h"
+#include "hostlink/Commands.h"
 #include "hostlink/Encodings.h"
-#include "hostlink/ReplyDecoder.h"
 
 std::optional<long> ParseNumber(const std::string& text, long lo, long hi) {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
@@ -19,9 +19,8 @@ std::optional<long> ParseNumber(const std::string& text, long lo, long hi) {
 }
 
 std::optional<std::uint8_t> ParseCommand(const std::string& text) {
-    for (int code = 0; code < 256; ++code) {
-        const auto name = CommandName(static_cast<std::uint8_t>(code));
-        if (!name.empty() && name == text) return static_cast<std::uint8_t>(code);
+    for (const CommandInfo& command : CommandTable) {
+        if (command.name == text) return static_cast<std::uint8_t>(command.code);
     }
     if (const auto n = ParseNumber(text, 0, 255)) return static_cast<std::uint8_t>(*n);
     return std::nullopt;
@@ -53,21 +52,13 @@ std::optional<std::vector<std::uint8_t>> ParseUnits(const std::string& text) {
 namespace {
 
 bool TakesParameter(std::uint8_t command) {
-    switch (command) {
-        case 0x03:
-        case 0x07:
-        case 0x0A:
-        case 0x0E:
-        case 0x0F:
-        case 0x83:
-            return true;
-        default:
-            return false;
-    }
+    const CommandInfo* info = FindCommand(command);
+    return info && info->parameter != ParameterKind::None;
 }
 
 bool IsIdParameter(long n) {
-    return n >= 0x81 && n <= 0x8B;
+    const SensorParameterInfo* parameter = FindSensorParameter(static_cast<unsigned>(n));
+    return parameter && parameter->value == ParameterValue::Id;
 }
 
 bool IsHexId(const std::string& s) {
@@ -82,7 +73,9 @@ bool IsHexId(const std::string& s) {
 BuiltRequest BuildRequest(std::uint8_t command, std::uint8_t unit,
                           const std::vector<std::string>& args) {
     HostRequest r{unit, command, {}};
-    const std::size_t wanted = command == 0x83 ? 2 : TakesParameter(command) ? 1 : 0;
+    const std::size_t wanted = command == static_cast<std::uint8_t>(HostCommand::Write) ? 2
+                               : TakesParameter(command)                                ? 1
+                                                                                        : 0;
     if (args.size() != wanted) {
         const char* need = wanted == 2   ? "a parameter number and a value"
                            : wanted == 1 ? "a parameter (sensor or layer number)"

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "hostlink/Codec.h"
+#include "hostlink/Commands.h"
 #include "hostlink/ReplyDecoder.h"
 
 int Classify(const std::string& reply) {

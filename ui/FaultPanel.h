@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "hostlink/FaultSettings.h"
+#include "faults/FaultSettings.h"
 
 namespace Ui {
 class FaultPanel;

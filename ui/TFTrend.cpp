@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "hostlink/TrafficLog.h"
+#include "monitor/TrafficLog.h"
 #include "station/Station.h"
 #include "station/TrafficTap.h"
 #include "ui_TFTrend.h"

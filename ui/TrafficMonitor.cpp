@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "hostlink/FrameDescription.h"
 #include "hostlink/ReplyDecoder.h"
+#include "monitor/FrameDescription.h"
 #include "station/TrafficTap.h"
 #include "ui/FaultPanel.h"
 #include "ui/FileChooser.h"

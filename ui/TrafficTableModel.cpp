@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QDateTime>
 
-#include "hostlink/FrameDescription.h"
+#include "monitor/FrameDescription.h"
 
 namespace {
 

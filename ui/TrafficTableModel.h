@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "hostlink/TrafficLog.h"
+#include "monitor/TrafficLog.h"
 
 // The monitor's list over the ring of rows. The log grows on the reply path without telling
 // anyone; Refresh, called from a timer, tells the view in one batch what came and what the ring

@@ -6,7 +6,7 @@
 #include "HttpCall.h"
 #include "ProgramFolder.h"
 #include "PtyHost.h"
-#include "hostlink/FrameDescription.h"
+#include "monitor/FrameDescription.h"
 
 // The headless program as a test script drives it: through --api on loopback, with a host on a
 // pseudo-terminal reading what the script set.

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "HeadlessProcess.h"
-#include "ImmutableFolder.h"
 #include "ProgramFolder.h"
 #include "PtyHost.h"
 #include "TcpHost.h"
+#include "support/ImmutableFolder.h"
 
 namespace {
 

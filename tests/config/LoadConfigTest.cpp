@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "TempFolder.h"
 #include "config/Config.h"
 #include "model/TankRules.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ class LoadConfigTest : public ::testing::Test {
 protected:
     // Loads a file with these bytes into a fresh state.
     SystemState Load(const std::string& bytes) {
-        TempFolder::Write(path_, bytes);
+        TempFolder::WriteFile(path_, bytes);
         SystemState state;
         LoadConfig(path_, state);
         return state;

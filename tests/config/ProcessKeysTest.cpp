@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "TempFolder.h"
 #include "config/Config.h"
 #include "config/IniValues.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST_F(ProcessKeys, SettingsComeBackExactlyAndStopped) {
         EXPECT_EQ(loaded.Processes[i], state.Processes[i].Stopped()) << i;
         EXPECT_FALSE(loaded.Processes[i].AnyOn()) << i;
     }
-    const std::string text = TempFolder::Read(path);
+    const std::string text = TempFolder::ReadFile(path);
     EXPECT_NE(text.find("[PROCESS 1]\r\nFlowM3h=-60\r\nLevelRateMmMin=0.1\r\n"
                         "ProductTargetMm=950.5\r\nWaterRateMmH=0.3333333333333333\r\n"
                         "WaterTargetMm=\r\n"),
@@ -61,18 +61,18 @@ TEST_F(ProcessKeys, SettingsComeBackExactlyAndStopped) {
 
     // A save of what was loaded changes nothing.
     ASSERT_EQ(SaveConfig(path, loaded), "");
-    EXPECT_EQ(TempFolder::Read(path), text);
+    EXPECT_EQ(TempFolder::ReadFile(path), text);
 }
 
 TEST_F(ProcessKeys, AFileOfSomeoneWhoNeverSetAProcessStaysAsItWas) {
-    TempFolder::Write(path, "[COM CONFIG]\r\nComPort=3\r\n; a note\r\n[OTHER]\r\nKey=1\r\n");
+    TempFolder::WriteFile(path, "[COM CONFIG]\r\nComPort=3\r\n; a note\r\n[OTHER]\r\nKey=1\r\n");
     SystemState state = Load();
     ASSERT_EQ(SaveConfig(path, state), "");
-    const std::string saved = TempFolder::Read(path);
+    const std::string saved = TempFolder::ReadFile(path);
     EXPECT_EQ(saved.find("PROCESS"), std::string::npos);
     EXPECT_NE(saved.find("[OTHER]\r\nKey=1\r\n"), std::string::npos);
     ASSERT_EQ(SaveConfig(path, Load()), "");
-    EXPECT_EQ(TempFolder::Read(path), saved);
+    EXPECT_EQ(TempFolder::ReadFile(path), saved);
     // Settings that were set and then stopped are still settings: they are kept.
     state.Processes[4].product.levelRateMmMin = 5.0;
     ASSERT_EQ(SaveConfig(path, state), "");
@@ -80,7 +80,7 @@ TEST_F(ProcessKeys, AFileOfSomeoneWhoNeverSetAProcessStaysAsItWas) {
 }
 
 TEST_F(ProcessKeys, SettingsPutBackToTheDefaultsAreWrittenSo) {
-    TempFolder::Write(path, "[PROCESS 3]\r\nFlowM3h=60\r\nNoiseSeed=9\r\n");
+    TempFolder::WriteFile(path, "[PROCESS 3]\r\nFlowM3h=60\r\nNoiseSeed=9\r\n");
     SystemState state = Load();
     EXPECT_EQ(state.Processes[2].product.flowM3h, 60.0);
     state.Processes[2] = TankProcess{};
@@ -89,12 +89,12 @@ TEST_F(ProcessKeys, SettingsPutBackToTheDefaultsAreWrittenSo) {
 }
 
 TEST_F(ProcessKeys, SectionsForNoTankAreKept) {
-    TempFolder::Write(path, "[PROCESS 17]\r\nFlowM3h=60\r\n[PROCESS 0]\r\nFlowM3h=60\r\n");
+    TempFolder::WriteFile(path, "[PROCESS 17]\r\nFlowM3h=60\r\n[PROCESS 0]\r\nFlowM3h=60\r\n");
     const SystemState state = Load();
     for (const TankProcess& p : state.Processes)
         EXPECT_EQ(p, TankProcess{});
     ASSERT_EQ(SaveConfig(path, state), "");
-    const std::string saved = TempFolder::Read(path);
+    const std::string saved = TempFolder::ReadFile(path);
     EXPECT_NE(saved.find("[PROCESS 17]\r\nFlowM3h=60\r\n"), std::string::npos);
     EXPECT_NE(saved.find("[PROCESS 0]\r\nFlowM3h=60\r\n"), std::string::npos);
 }
@@ -121,7 +121,7 @@ class ProcessKeyLoad : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(ProcessKeyLoad, GivesTheValueOrTheDefault) {
     TempFolder folder;
     const std::string path = folder.File("Sondrix.ini");
-    TempFolder::Write(path, "[process 2]\r\n" + GetParam().lines);
+    TempFolder::WriteFile(path, "[process 2]\r\n" + GetParam().lines);
     SystemState state;
     state.Processes[1] = RunningProcess();  // whatever was there before the load goes
     LoadConfig(path, state);

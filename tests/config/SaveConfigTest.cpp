@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "config/Config.h"
 #include "config/FileIo.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -110,41 +110,41 @@ TEST_F(SaveConfigTest, NewFileHoldsEverySectionAndKeyInOrder) {
             want += key + "=" + value + "\r\n";
         }
     }
-    EXPECT_EQ(TempFolder::Read(path_), want);
+    EXPECT_EQ(TempFolder::ReadFile(path_), want);
 }
 
 // Lines the program does not own, odd line ends, a repeated section and a last line without
 // a line end all survive; owned keys change in place and missing ones are added.
 TEST_F(SaveConfigTest, KeepsForeignLinesByteForByte) {
-    TempFolder::Write(path_,
-                      "; Sondrix settings\r\n"
-                      "preamble without equals sign\r\n"
-                      "\r\n"
-                      "[COM CONFIG]   ; serial\r\n"
-                      "comport = 5   \r\n"
-                      "Vendor=ACME\r\n"
-                      "   # a hash comment\r\n"
-                      "garbage line \xFF\xFE\r\n"
-                      "ComBits=8\r\n"
-                      "\r\n"
-                      "[Custom]\r\n"
-                      "ComPort=99\r\n"
-                      "Hoil=12\r\n"
-                      "\r\n"
-                      "[tank1]\n"
-                      "Hoil=+7\n"
-                      "UnknownKey = keep me \n"
-                      "HOIL=999\n"
-                      "no equals here\n"
-                      "\n"
-                      "[COM CONFIG]\r\n"
-                      "ComPort=77\r\n"
-                      "last line without end");
+    TempFolder::WriteFile(path_,
+                          "; Sondrix settings\r\n"
+                          "preamble without equals sign\r\n"
+                          "\r\n"
+                          "[COM CONFIG]   ; serial\r\n"
+                          "comport = 5   \r\n"
+                          "Vendor=ACME\r\n"
+                          "   # a hash comment\r\n"
+                          "garbage line \xFF\xFE\r\n"
+                          "ComBits=8\r\n"
+                          "\r\n"
+                          "[Custom]\r\n"
+                          "ComPort=99\r\n"
+                          "Hoil=12\r\n"
+                          "\r\n"
+                          "[tank1]\n"
+                          "Hoil=+7\n"
+                          "UnknownKey = keep me \n"
+                          "HOIL=999\n"
+                          "no equals here\n"
+                          "\n"
+                          "[COM CONFIG]\r\n"
+                          "ComPort=77\r\n"
+                          "last line without end");
     SystemState state;
     state.ComSettings.ComPort = 3;
     state.Tanks[0].Hoil = 7;
     ASSERT_EQ(SaveConfig(path_, state), "");
-    const std::string text = TempFolder::Read(path_);
+    const std::string text = TempFolder::ReadFile(path_);
 
     const std::string head =
         "; Sondrix settings\r\n"
@@ -236,7 +236,7 @@ TEST_F(SaveConfigTest, ClearsTemporariesOfSavesThatDied) {
     const std::string other = folder_.File(".Sondrix.ini.notapid.0.tmp");
     const std::string unrelated = folder_.File(".Other.ini.999999999.0.tmp");
     for (const std::string& file : {dead, living, other, unrelated})
-        TempFolder::Write(file, "half");
+        TempFolder::WriteFile(file, "half");
     ASSERT_EQ(SaveConfig(path_, SystemState{}), "");
     EXPECT_FALSE(std::filesystem::exists(dead));
     EXPECT_TRUE(std::filesystem::exists(living));
@@ -247,16 +247,16 @@ TEST_F(SaveConfigTest, ClearsTemporariesOfSavesThatDied) {
 class SaveLoadSave : public SaveConfigTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(SaveLoadSave, GivesIdenticalBytes) {
-    if (!GetParam().empty()) TempFolder::Write(path_, GetParam());
+    if (!GetParam().empty()) TempFolder::WriteFile(path_, GetParam());
     const SystemState original = RichState();
     ASSERT_EQ(SaveConfig(path_, original), "");
-    const std::string first = TempFolder::Read(path_);
+    const std::string first = TempFolder::ReadFile(path_);
 
     SystemState loaded;
     LoadConfig(path_, loaded);
     ExpectSameStoredValues(loaded, original);
     ASSERT_EQ(SaveConfig(path_, loaded), "");
-    EXPECT_EQ(TempFolder::Read(path_), first);
+    EXPECT_EQ(TempFolder::ReadFile(path_), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SaveLoadSave,
@@ -274,11 +274,11 @@ struct WriteBackCase {
 class WriteBack : public SaveConfigTest, public ::testing::WithParamInterface<WriteBackCase> {};
 
 TEST_P(WriteBack, LoadedValueIsSavedInItsOwnForm) {
-    TempFolder::Write(path_, GetParam().file);
+    TempFolder::WriteFile(path_, GetParam().file);
     SystemState state;
     LoadConfig(path_, state);
     ASSERT_EQ(SaveConfig(path_, state), "");
-    EXPECT_NE(TempFolder::Read(path_).find(GetParam().wantLine), std::string::npos);
+    EXPECT_NE(TempFolder::ReadFile(path_).find(GetParam().wantLine), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "[APP CONFIG]\r\nConvertTime=1000\r\nAutoCycle=2000\r\n"}));
 
 TEST_F(SaveConfigTest, KeepsTheFileModeAndLeavesNoTemporaryFile) {
-    TempFolder::Write(path_, "[COM CONFIG]\r\nComPort=2\r\n");
+    TempFolder::WriteFile(path_, "[COM CONFIG]\r\nComPort=2\r\n");
     std::filesystem::permissions(path_, std::filesystem::perms(0640));
     ASSERT_EQ(SaveConfig(path_, SystemState()), "");
     EXPECT_EQ(std::filesystem::status(path_).permissions(), std::filesystem::perms(0640));
@@ -304,7 +304,7 @@ TEST_F(SaveConfigTest, KeepsTheFileModeAndLeavesNoTemporaryFile) {
 // the mode of the file it replaces, whatever that allows.
 TEST_F(SaveConfigTest, TemporaryFileIsTheOwnersAloneUntilItTakesTheOldMode) {
     for (const unsigned mode : {0600u, 0640u, 0664u}) {
-        TempFolder::Write(path_, "[COM CONFIG]\r\nComPort=2\r\n");
+        TempFolder::WriteFile(path_, "[COM CONFIG]\r\nComPort=2\r\n");
         std::filesystem::permissions(path_, std::filesystem::perms(mode));
         std::vector<unsigned> seen;
         SetTemporaryFileHook([&](const std::string& temp, int fd) {
@@ -326,11 +326,11 @@ TEST_F(SaveConfigTest, TemporaryFileIsTheOwnersAloneUntilItTakesTheOldMode) {
 
 TEST_F(SaveConfigTest, SymbolicLinkStaysALink) {
     const std::string real = folder_.File("real.ini");
-    TempFolder::Write(real, "[X]\r\ny=1\r\n");
+    TempFolder::WriteFile(real, "[X]\r\ny=1\r\n");
     std::filesystem::create_symlink("real.ini", path_);
     ASSERT_EQ(SaveConfig(path_, SystemState()), "");
     EXPECT_TRUE(std::filesystem::is_symlink(path_));
-    EXPECT_TRUE(TempFolder::Read(real).starts_with("[X]\r\ny=1\r\n[COM CONFIG]\r\n"));
+    EXPECT_TRUE(TempFolder::ReadFile(real).starts_with("[X]\r\ny=1\r\n[COM CONFIG]\r\n"));
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "ImmutableFolder.h"
-#include "TempFolder.h"
 #include "config/Config.h"
+#include "support/ImmutableFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ const std::string OldBytes = "; kept\r\n[COM CONFIG]\r\nComPort=4\r\n";
 // the file in its message.
 class SaveFailure : public ::testing::Test {
 protected:
-    void SetUp() override { TempFolder::Write(path_, OldBytes); }
+    void SetUp() override { TempFolder::WriteFile(path_, OldBytes); }
     void TearDown() override {
         if (immutable_) SetImmutable(folder_.Path().c_str(), false);
         if (readOnly_) std::filesystem::permissions(folder_.Path(), std::filesystem::perms(0755));
@@ -46,7 +46,7 @@ protected:
     void ExpectOldFileKept(const std::string& error) {
         EXPECT_NE(error, "");
         EXPECT_NE(error.find(path_), std::string::npos) << error;
-        EXPECT_EQ(TempFolder::Read(path_), OldBytes);
+        EXPECT_EQ(TempFolder::ReadFile(path_), OldBytes);
         EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"Sondrix.ini"});
     }
 
@@ -90,7 +90,7 @@ TEST_F(SaveFailure, LockedFolderIsSavedInPlace) {
     ASSERT_EQ(::stat(path_.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "not written in place";
     EXPECT_EQ(after.st_mode & 07777, 0640u);
-    const std::string saved = TempFolder::Read(path_);
+    const std::string saved = TempFolder::ReadFile(path_);
     EXPECT_TRUE(saved.starts_with("; kept\r\n[COM CONFIG]\r\nComPort=9\r\n")) << saved;
     EXPECT_NE(saved.find("[TANK16]\r\n"), std::string::npos);
     SystemState loaded;
@@ -124,10 +124,10 @@ TEST_F(SaveFailure, DiskFullWhileWritingInPlace) {
 TEST_F(SaveFailure, FolderStandsWhereTheFileShouldBe) {
     const std::string target = folder_.File("Taken.ini");
     std::filesystem::create_directory(target);
-    TempFolder::Write(target + "/inside", "x");
+    TempFolder::WriteFile(target + "/inside", "x");
     const std::string error = SaveConfig(target, SystemState());
     EXPECT_NE(error.find(target), std::string::npos) << error;
-    EXPECT_EQ(TempFolder::Read(target + "/inside"), "x");
+    EXPECT_EQ(TempFolder::ReadFile(target + "/inside"), "x");
     EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"Sondrix.ini", "Taken.ini"}));
 }
 

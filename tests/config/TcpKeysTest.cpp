@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
-#include "TempFolder.h"
 #include "config/Config.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class TcpKeysLoad : public ::testing::TestWithParam<TcpKeysCase> {};
 TEST_P(TcpKeysLoad, GiveTheLineOrTheSerialOne) {
     TempFolder folder;
     const std::string path = folder.File("Sondrix.ini");
-    TempFolder::Write(path, GetParam().file);
+    TempFolder::WriteFile(path, GetParam().file);
     SystemState state;
     LoadConfig(path, state);
     EXPECT_EQ(state.ComSettings.Tcp.port, GetParam().expected.port);
@@ -62,11 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TcpKeysSave, AFileWithoutThemStaysWithoutThem) {
     TempFolder folder;
     const std::string path = folder.File("Sondrix.ini");
-    TempFolder::Write(path, "[COM CONFIG]\r\nComPort=2\r\nVendor=ACME\r\n");
+    TempFolder::WriteFile(path, "[COM CONFIG]\r\nComPort=2\r\nVendor=ACME\r\n");
     SystemState state;
     LoadConfig(path, state);
     ASSERT_EQ(SaveConfig(path, state), "");
-    const std::string text = TempFolder::Read(path);
+    const std::string text = TempFolder::ReadFile(path);
     EXPECT_EQ(text.find("Tcp"), std::string::npos) << text;
     EXPECT_NE(text.find("Vendor=ACME\r\n"), std::string::npos) << text;
 }
@@ -74,13 +74,13 @@ TEST(TcpKeysSave, AFileWithoutThemStaysWithoutThem) {
 TEST(TcpKeysSave, ALineUsedIsKeptAndAReturnToTheSerialLineKeepsTheAddress) {
     TempFolder folder;
     const std::string path = folder.File("Sondrix.ini");
-    TempFolder::Write(path, "[COM CONFIG]\r\nComPort=2\r\nTcpAddress=::1\r\nVendor=ACME\r\n");
+    TempFolder::WriteFile(path, "[COM CONFIG]\r\nComPort=2\r\nTcpAddress=::1\r\nVendor=ACME\r\n");
     SystemState state;
     LoadConfig(path, state);
     EXPECT_EQ(state.ComSettings.Tcp.address, "::1");
     state.ComSettings.Tcp.port = 5021;
     ASSERT_EQ(SaveConfig(path, state), "");
-    std::string text = TempFolder::Read(path);
+    std::string text = TempFolder::ReadFile(path);
     EXPECT_NE(text.find("TcpAddress=::1\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("TcpPort=5021\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Vendor=ACME\r\n"), std::string::npos) << text;
@@ -91,7 +91,7 @@ TEST(TcpKeysSave, ALineUsedIsKeptAndAReturnToTheSerialLineKeepsTheAddress) {
 
     reloaded.ComSettings.Tcp.port = 0;
     ASSERT_EQ(SaveConfig(path, reloaded), "");
-    text = TempFolder::Read(path);
+    text = TempFolder::ReadFile(path);
     EXPECT_NE(text.find("TcpPort=0\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("TcpAddress=::1\r\n"), std::string::npos) << text;
 }

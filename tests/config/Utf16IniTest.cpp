@@ -4,9 +4,9 @@
 #include <ostream>
 #include <string>
 
-#include "TempFolder.h"
 #include "config/Config.h"
 #include "config/IniEncoding.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ TEST_P(Utf16Ini, IsReadAndSavedInItsOwnEncoding) {
     const std::string text =
         "; настройки участка\r\n[COM CONFIG]\r\nComPort=7\r\n\r\n[TANK1]\r\n"
         "Table=/srv/таблицы/t1.txt\r\nVersion=Версия 2\r\nHsens=30000\r\n";
-    TempFolder::Write(path_, Utf16(text, bigEndian));
+    TempFolder::WriteFile(path_, Utf16(text, bigEndian));
     SystemState state;
     LoadConfig(path_, state);
     EXPECT_EQ(state.ComSettings.ComPort, 7);
@@ -122,7 +122,7 @@ TEST_P(Utf16Ini, IsReadAndSavedInItsOwnEncoding) {
     state.ComSettings.ComPort = 9;
     state.Tanks[0].Copyright = "\xCE\xCE\xCE \xAB\xD3\xF0\xEE\xE2\xE5\xED\xFC\xBB";
     ASSERT_EQ(SaveConfig(path_, state), "");
-    const std::optional<IniText> saved = DecodeIni(TempFolder::Read(path_));
+    const std::optional<IniText> saved = DecodeIni(TempFolder::ReadFile(path_));
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->encoding, bigEndian ? IniEncoding::Utf16Be : IniEncoding::Utf16Le);
     EXPECT_TRUE(saved->text.starts_with(
@@ -139,9 +139,9 @@ TEST_P(Utf16Ini, IsReadAndSavedInItsOwnEncoding) {
     EXPECT_EQ(again.Tanks[0].Version, state.Tanks[0].Version);
     EXPECT_EQ(again.Tanks[0].Copyright, state.Tanks[0].Copyright);
     // Saved once more, nothing changes.
-    const std::string first = TempFolder::Read(path_);
+    const std::string first = TempFolder::ReadFile(path_);
     ASSERT_EQ(SaveConfig(path_, again), "");
-    EXPECT_EQ(TempFolder::Read(path_), first);
+    EXPECT_EQ(TempFolder::ReadFile(path_), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, Utf16Ini, ::testing::Values(false, true),
@@ -154,13 +154,13 @@ TEST(Utf16IniUnreadable, GivesDefaultsAndIsNeverOverwritten) {
     TempFolder folder;
     const std::string path = folder.File("Sondrix.ini");
     const std::string bytes = Utf16("[COM CONFIG]\r\nComPort=7\r\n", false) + "\x00\xD8"s;
-    TempFolder::Write(path, bytes);
+    TempFolder::WriteFile(path, bytes);
     SystemState state;
     LoadConfig(path, state);
     EXPECT_EQ(state.ComSettings.ComPort, 1);
     const std::string error = SaveConfig(path, state);
     EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_EQ(TempFolder::Read(path), bytes);
+    EXPECT_EQ(TempFolder::ReadFile(path), bytes);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Sondrix.ini"});
 }
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "TempFolder.h"
 #include "config/Config.h"
 #include "config/WindowGeometry.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -37,11 +37,11 @@ TEST_F(WindowGeometryTest, SurvivesSaveConfigAndLeavesItsKeysAlone) {
     state.ComSettings.ComPort = 7;
     state.Tanks[2].Hoil = 12345;
     ASSERT_EQ(SaveConfig(path_, state), "");
-    const std::string settingsOnly = TempFolder::Read(path_);
+    const std::string settingsOnly = TempFolder::ReadFile(path_);
 
     const WindowGeometry place{100, 200, 900, 500};
     ASSERT_EQ(SaveWindowGeometry(path_, Section, place), "");
-    const std::string withPlace = TempFolder::Read(path_);
+    const std::string withPlace = TempFolder::ReadFile(path_);
     // The program's own text is untouched; the window's section comes after it.
     EXPECT_EQ(withPlace.substr(0, settingsOnly.size()), settingsOnly);
     EXPECT_NE(withPlace.find("[TRAFFIC MONITOR]\r\nLeft=100\r\nTop=200\r\nWidth=900\r\nHeight=500"),
@@ -60,7 +60,7 @@ TEST_F(WindowGeometryTest, SurvivesSaveConfigAndLeavesItsKeysAlone) {
 
     // A second save of the place changes its keys in place and nothing else.
     ASSERT_EQ(SaveWindowGeometry(path_, Section, WindowGeometry{1, 2, 3, 4}), "");
-    const std::string moved = TempFolder::Read(path_);
+    const std::string moved = TempFolder::ReadFile(path_);
     EXPECT_EQ(moved.find("[TRAFFIC MONITOR]"), moved.rfind("[TRAFFIC MONITOR]"));
     EXPECT_TRUE(Same(*LoadWindowGeometry(path_, Section), WindowGeometry{1, 2, 3, 4}));
 }
@@ -74,7 +74,7 @@ TEST_F(WindowGeometryTest, IncompleteOrSenselessEntriesAreIgnored) {
         "[OTHER]\nLeft=10\nTop=10\nWidth=800\nHeight=600\n",           // another section
     };
     for (const char* text : cases) {
-        TempFolder::Write(path_, text);
+        TempFolder::WriteFile(path_, text);
         EXPECT_FALSE(LoadWindowGeometry(path_, Section)) << text;
     }
 }

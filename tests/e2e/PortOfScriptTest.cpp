@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "../config/TempFolder.h"
 #include "config/Config.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ class PortOfScript : public ::testing::TestWithParam<PortCase> {};
 TEST_P(PortOfScript, ReadsComPortAsTheProgramDoes) {
     TempFolder folder;
     const std::string ini = folder.File("Sondrix.ini");
-    TempFolder::Write(ini, GetParam().ini);
+    TempFolder::WriteFile(ini, GetParam().ini);
     SystemState state;
     LoadConfig(ini, state);
     EXPECT_EQ(ScriptPort(folder.Path().string()), int{state.ComSettings.ComPort});
@@ -102,7 +102,7 @@ TEST(PortOfScript, ReadsAFileTheProgramSavedWithProcesses) {
     state.Processes[0].product = {true, 60.0, 0.0, 1500.0};
     state.Processes[15].noise.seed = 8;
     ASSERT_EQ(SaveConfig(ini, state), "");
-    ASSERT_NE(TempFolder::Read(ini).find("[PROCESS 16]"), std::string::npos);
+    ASSERT_NE(TempFolder::ReadFile(ini).find("[PROCESS 16]"), std::string::npos);
     EXPECT_EQ(ScriptPort(folder.Path().string()), 31);
 }
 
@@ -120,7 +120,7 @@ TEST(PortOfScript, WhatIsNoRegularFileIsComOne) {
     std::filesystem::create_symlink("/dev/zero", zero.File("Sondrix.ini"));
     EXPECT_EQ(ScriptPort(zero.Path().string()), 1);
     TempFolder large;
-    TempFolder::Write(large.File("Sondrix.ini"), "[COM CONFIG]\nComPort=5\n");
+    TempFolder::WriteFile(large.File("Sondrix.ini"), "[COM CONFIG]\nComPort=5\n");
     std::filesystem::resize_file(large.File("Sondrix.ini"), MaxIniBytes + 1);
     EXPECT_EQ(ScriptPort(large.Path().string()), 1);
 }

@@ -4,9 +4,9 @@
 #include <random>
 #include <string>
 
-#include "TempFolder.h"
 #include "config/Config.h"
 #include "model/TankRules.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -15,13 +15,13 @@ std::string SavedForm(const SystemState& state) {
     TempFolder folder;
     const std::string path = folder.File("Sondrix.ini");
     EXPECT_EQ(SaveConfig(path, state), "");
-    return TempFolder::Read(path);
+    return TempFolder::ReadFile(path);
 }
 
 SystemState Loaded(const std::string& bytes) {
     TempFolder folder;
     const std::string path = folder.File("Sondrix.ini");
-    TempFolder::Write(path, bytes);
+    TempFolder::WriteFile(path, bytes);
     SystemState state;
     LoadConfig(path, state);
     return state;

@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "TempFolder.h"
 #include "config/Config.h"
 #include "model/CalTables.h"
 #include "model/TextLines.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ std::string Snapshot(const std::string& path) {
                        std::to_string(st.st_ino) + "/" + std::to_string(st.st_mtim.tv_sec) + "." +
                        std::to_string(st.st_mtim.tv_nsec);
     if (S_ISLNK(st.st_mode)) shot += "->" + std::filesystem::read_symlink(path).string();
-    if (S_ISREG(st.st_mode)) shot += "=" + TempFolder::Read(path);
+    if (S_ISREG(st.st_mode)) shot += "=" + TempFolder::ReadFile(path);
     return shot;
 }
 
@@ -116,34 +116,34 @@ void DevZero(const std::string& path, const std::string&, std::size_t, std::size
 }
 void Folder(const std::string& path, const std::string&, std::size_t, std::size_t) {
     std::filesystem::create_directory(path);
-    TempFolder::Write(path + "/inside", "x");
+    TempFolder::WriteFile(path + "/inside", "x");
 }
 // The sound text at its head, and then far more than any such file holds.
 void Oversized(const std::string& path, const std::string& text, std::size_t limit, std::size_t) {
-    TempFolder::Write(path, text);
+    TempFolder::WriteFile(path, text);
     std::filesystem::resize_file(path, limit + 1);
 }
 void TooManyLines(const std::string& path, const std::string& text, std::size_t,
                   std::size_t maxLines) {
-    TempFolder::Write(path, text + std::string(maxLines, '\n'));
+    TempFolder::WriteFile(path, text + std::string(maxLines, '\n'));
 }
 void Utf16Le(const std::string& path, const std::string& text, std::size_t, std::size_t) {
-    TempFolder::Write(path, Utf16(text, false));
+    TempFolder::WriteFile(path, Utf16(text, false));
 }
 void Utf16Be(const std::string& path, const std::string& text, std::size_t, std::size_t) {
-    TempFolder::Write(path, Utf16(text, true));
+    TempFolder::WriteFile(path, Utf16(text, true));
 }
 // What an older save made of a UTF-16 file: 8-bit lines with bare CR after the UTF-16 body.
 const std::string EvenTail = "[COM CONFIG]\rComPort=2\r[XY]\r";
 const std::string OddTail = "[COM CONFIG]\rComPort=2\r";
 void Mixed(const std::string& path, const std::string& text, std::size_t, std::size_t) {
     ASSERT_EQ(EvenTail.size() % 2, 0u);
-    TempFolder::Write(path, Utf16(text, false) + EvenTail);
+    TempFolder::WriteFile(path, Utf16(text, false) + EvenTail);
 }
 // The same with an odd number of 8-bit bytes, which no longer reads as UTF-16.
 void MixedOdd(const std::string& path, const std::string& text, std::size_t, std::size_t) {
     ASSERT_EQ(OddTail.size() % 2, 1u);
-    TempFolder::Write(path, Utf16(text, false) + OddTail);
+    TempFolder::WriteFile(path, Utf16(text, false) + OddTail);
 }
 
 class HostileFile : public ::testing::TestWithParam<Hostile> {
@@ -193,7 +193,7 @@ TEST_P(HostileFile, AsCalibrationTable) {
     SystemState state;
     for (STankParams& tank : state.Tanks)
         tank.Table = folder_.File("sound.txt");
-    TempFolder::Write(folder_.File("sound.txt"), "H=100\r\n");
+    TempFolder::WriteFile(folder_.File("sound.txt"), "H=100\r\n");
     state.Tanks[3].Table = path;
     std::string message;
     WithinBound("LoadCalTables", [&] { message = LoadCalTables(state); });
@@ -230,7 +230,7 @@ TEST(HostileFileLimits, AFileAtTheLimitsIsRead) {
     std::string text = "[COM CONFIG]\r\nComPort=5\r\n";
     text += std::string(MaxIniLines - 2 - 1, '\n');
     text += std::string(MaxIniBytes - text.size(), ';');
-    TempFolder::Write(path, text);
+    TempFolder::WriteFile(path, text);
     SystemState state;
     LoadConfig(path, state);
     EXPECT_EQ(state.ComSettings.ComPort, 5);
@@ -239,7 +239,7 @@ TEST(HostileFileLimits, AFileAtTheLimitsIsRead) {
     std::string rows = "150=12.345 0.0082\n";
     rows += std::string(MaxCalTableLines - 1 - 1, '\n');
     rows += std::string(MaxCalTableBytes - rows.size(), ';');
-    TempFolder::Write(table, rows);
+    TempFolder::WriteFile(table, rows);
     std::vector<std::string> lines;
     ASSERT_TRUE(ReadTextLines(table, lines));
     EXPECT_EQ(lines.size(), MaxCalTableLines);

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "SaveStates.h"
-#include "TempFolder.h"
 #include "config/Config.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -45,19 +45,19 @@ TEST(KillDuringSave, FileIsAlwaysTheOldOrTheNewOne) {
     TempFolder scratch;
     const std::string reference = scratch.File("reference.ini");
     ASSERT_EQ(SaveConfig(reference, SaveState(false)), "");
-    const std::string first = TempFolder::Read(reference);
+    const std::string first = TempFolder::ReadFile(reference);
     ASSERT_EQ(SaveConfig(reference, SaveState(true)), "");
-    const std::string second = TempFolder::Read(reference);
+    const std::string second = TempFolder::ReadFile(reference);
     ASSERT_EQ(SaveConfig(reference, SaveState(false)), "");
-    ASSERT_EQ(TempFolder::Read(reference), first) << "saving back and forth is not stable";
+    ASSERT_EQ(TempFolder::ReadFile(reference), first) << "saving back and forth is not stable";
 
     TempFolder folder;
     const std::string path = folder.File("Sondrix.ini");
-    TempFolder::Write(path, first);
+    TempFolder::WriteFile(path, first);
     std::mt19937 random(4711);
     int changed = 0;
     for (int round = 0; round < 100; ++round) {
-        const std::string before = TempFolder::Read(path);
+        const std::string before = TempFolder::ReadFile(path);
         const pid_t saver = StartSaving(path);
         ASSERT_GT(saver, 0);
         std::this_thread::sleep_for(
@@ -67,7 +67,7 @@ TEST(KillDuringSave, FileIsAlwaysTheOldOrTheNewOne) {
         ASSERT_EQ(::waitpid(saver, &status, 0), saver);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the save loop ended by itself: " << status;
 
-        const std::string after = TempFolder::Read(path);
+        const std::string after = TempFolder::ReadFile(path);
         ASSERT_TRUE(after == first || after == second)
             << "round " << round << ": a torn file of " << after.size() << " bytes";
         if (after != before) ++changed;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Frame.h"
 #include "hostlink/Codec.h"
 #include "hostlink/Dispatcher.h"
-#include "hostlink/ManualClock.h"
 #include "model/Settings.h"
+#include "support/Frame.h"
+#include "support/ManualClock.h"
 
 // A dispatcher on a manual clock, recording everything it sends and shows.
 class DispatcherFixture : public ::testing::Test {

@@ -1,4 +1,7 @@
+#include <set>
+
 #include "DispatcherFixture.h"
+#include "hostlink/Commands.h"
 
 namespace {
 
@@ -7,6 +10,11 @@ const std::string Idle0 = "@000C02000736*\r";
 const std::string Busy0 = Frame("@000C028403");
 
 using Dispatch = DispatcherFixture;
+
+std::string HexPair(int value) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    return {Digits[value >> 4 & 0xF], Digits[value & 0xF]};
+}
 
 TEST_F(Dispatch, StatusWhenIdle) {
     EXPECT_EQ(Send(Status0), Idle0);
@@ -50,6 +58,23 @@ TEST_F(Dispatch, UnknownCommands) {
     for (const char* body : {"@000B00", "@001200", "@00FF00"})
         EXPECT_EQ(Send(Frame(body)), std::nullopt) << body;
     EXPECT_FALSE(timer1.Enabled());
+}
+
+// The command table and the dispatcher's choice of responder know the same codes, and these.
+TEST_F(Dispatch, EveryCodeOfTheCommandTableAndNoOther) {
+    const std::set<int> codes = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09,
+                                 0x0A, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x83, 0x8A};
+    std::optional<DispatchOutcome> outcome;
+    dispatcher.SetObserver([&](const DispatchEvent& e) { outcome = e.outcome; });
+    for (int code = 0; code < 256; ++code) {
+        Send(Frame("@00" + HexPair(code) + "00"));
+        // A write or a start of measurement would make the next request busy.
+        timer1.SetEnabled(false);
+        const bool known = codes.contains(code);
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(*outcome != DispatchOutcome::UnknownCommand, known) << code;
+        EXPECT_EQ(FindCommand(static_cast<std::uint8_t>(code)) != nullptr, known) << code;
+    }
 }
 
 TEST_F(Dispatch, ParameterCommandsWithoutData) {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "hostlink/ManualClock.h"
+#include "support/ManualClock.h"
 
 namespace {
 

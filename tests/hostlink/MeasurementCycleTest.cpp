@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "DispatcherFixture.h"
 #include "model/CalTables.h"
 #include "model/Measurement.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -35,25 +33,14 @@ protected:
                                      [this](std::string_view f) { display.field = std::string(f); },
                                      [this] { FinishMeasurement(state, NumberFormat{}, display); },
                                      {}}) {
-        std::random_device seed;
-        folder = std::filesystem::temp_directory_path() /
-                 ("sondrix-cycle-" + std::to_string(std::mt19937_64(seed())()));
-        std::filesystem::create_directory(folder);
-        const auto table = folder / "tank1.txt";
-        std::ofstream(table, std::ios::binary) << "H=3000\r\n150=12.345 0.0082\r\n299=20 0.01\r\n";
-
         STankParams& t = state.Tanks[0];
-        t.Table = table.string();
+        t.Table = folder.Write("tank1.txt", "H=3000\r\n150=12.345 0.0082\r\n299=20 0.01\r\n");
         t.Hsens = 30000;
         t.Hoil = 15035;
         t.Hh2o = 500;
         t.Hadd = 1500;
         t.P = 8500;
         LoadCalTables(state);
-    }
-    ~MeasurementCycle() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     std::string Ask(const char* body) {
@@ -68,7 +55,7 @@ protected:
         EXPECT_EQ(display.field, "");
     }
 
-    std::filesystem::path folder;
+    TempFolder folder;
     SystemState state;
     ManualClock clock;
     ManualTimer timer1{clock};

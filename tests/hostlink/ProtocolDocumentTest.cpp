@@ -11,9 +11,9 @@
 #include "HtmlExamples.h"
 #include "hostlink/Codec.h"
 #include "hostlink/Dispatcher.h"
-#include "hostlink/ManualClock.h"
 #include "model/Measurement.h"
 #include "model/TankRules.h"
+#include "support/ManualClock.h"
 
 // The protocol description (help/protocol/) against the program: its example exchanges are
 // sent to the real dispatcher, and every frame written out in the help pages is checked, so

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "TempFolder.h"
 #include "model/BoundedFile.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cctype>
 #include <string>
 
-#include "TempFolder.h"
 #include "Utf16.h"
 #include "model/CalTableIndex.h"
 #include "model/CalTables.h"
 #include "model/Settings.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "TempFolder.h"
 #include "model/CalTables.h"
 #include "model/Measurement.h"
 #include "model/Settings.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "Utf16.h"
 #include "model/TextLines.h"
+#include "support/TempFolder.h"
 
 namespace {
 

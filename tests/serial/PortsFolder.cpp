@@ -1,6 +1,5 @@
 #include "PortsFolder.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,17 +8,8 @@
 #include <fstream>
 #include <system_error>
 
-PortsFolder::PortsFolder() {
-    char pattern[] = "/tmp/sondrix-serial-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    programDir_ = pattern;
+PortsFolder::PortsFolder() : programDir_(folder_.Path().string()) {
     std::filesystem::create_directory(programDir_ + "/ports");
-}
-
-PortsFolder::~PortsFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(programDir_, ignored);
 }
 
 std::string PortsFolder::PortPath(unsigned port) const {

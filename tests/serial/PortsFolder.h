@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "support/TempFolder.h"
+
 // A temporary program folder with a ports folder in it; removed with everything in it.
 class PortsFolder {
 public:
     PortsFolder();  // throws std::system_error
-    ~PortsFolder();
     PortsFolder(const PortsFolder&) = delete;
     PortsFolder& operator=(const PortsFolder&) = delete;
 
@@ -22,5 +23,6 @@ public:
     void Remove(unsigned port);
 
 private:
+    TempFolder folder_{"sondrix-serial"};
     std::string programDir_;
 };

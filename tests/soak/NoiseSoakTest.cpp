@@ -20,11 +20,11 @@
 #include "TestMainThread.h"
 #include "TrafficMix.h"
 #include "hostlink/Dispatcher.h"
-#include "hostlink/ManualClock.h"
 #include "model/Measurement.h"
 #include "model/TankRules.h"
 #include "serial/LinkStatus.h"
 #include "serial/SerialLink.h"
+#include "support/ManualClock.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <utility>
 
 #include "hostlink/Dispatcher.h"
-#include "hostlink/ManualClock.h"
+#include "support/Frame.h"
+#include "support/ManualClock.h"
 
 std::string HexBytes(std::uint64_t value, int bytes) {
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -15,13 +16,6 @@ std::string HexBytes(std::uint64_t value, int bytes) {
         out += digits[b & 0xF];
     }
     return out;
-}
-
-std::string RequestTable::Frame(std::string_view body) {
-    unsigned fcs = 0;
-    for (char c : body)
-        fcs ^= static_cast<unsigned char>(c);
-    return std::string(body) + HexBytes(fcs, 1) + "*\r";
 }
 
 std::string RequestTable::BusyReply(std::uint8_t unit) {

@@ -36,8 +36,6 @@ public:
 
     // The busy reply for a unit, written out here rather than taken from the dispatcher.
     static std::string BusyReply(std::uint8_t unit);
-    // A frame from its body: the FCS, "*" and CR added.
-    static std::string Frame(std::string_view body);
 
 private:
     void Add(std::uint8_t unit, std::uint8_t command, std::string_view data, bool lowerCase);

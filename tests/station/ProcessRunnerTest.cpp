@@ -1,10 +1,10 @@
 #include <QTest>
 
 #include "Processes.h"
-#include "hostlink/ManualClock.h"
 #include "model/TankRules.h"
 #include "model/TextLines.h"
 #include "station/ProcessRunner.h"
+#include "support/ManualClock.h"
 
 using namespace processes;
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "hostlink/ManualClock.h"
 #include "model/TankRules.h"
 #include "station/ScenarioPlayer.h"
+#include "support/ManualClock.h"
 
 namespace {
 

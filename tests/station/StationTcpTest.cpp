@@ -8,7 +8,6 @@
 #include "ProgramFolder.h"
 #include "PtyHost.h"
 #include "TcpHost.h"
-#include "hostlink/Codec.h"
 #include "serial/LinkStatus.h"
 #include "station/Station.h"
 

@@ -7,7 +7,6 @@
 
 #include "ProgramFolder.h"
 #include "PtyHost.h"
-#include "hostlink/Codec.h"
 #include "serial/LinkStatus.h"
 #include "station/Station.h"
 

@@ -2,8 +2,8 @@
 #include <QTableWidget>
 
 #include "MainWindowFixture.h"
-#include "hostlink/ManualClock.h"
 #include "station/ProcessRunner.h"
+#include "support/ManualClock.h"
 #include "ui/TFProcesses.h"
 
 // The main window, with the "Процессы" window open beside it, while values move on their own.

@@ -8,8 +8,6 @@
 #include <unistd.h>
 #include <cstdlib>
 
-#include "hostlink/Codec.h"
-
 PtyHost::PtyHost() {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0) return;
@@ -64,9 +62,4 @@ std::string PtyHost::Ask(std::string_view request, int timeoutMs) {
 
 bool PtyHost::Silent(int ms) {
     return ReadFrame(ms).empty();
-}
-
-std::string Frame(std::string body) {
-    FinishReply(body);
-    return body;
 }

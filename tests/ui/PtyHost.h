@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/Frame.h"
+
 // The host's end of a pseudo-terminal. The program opens the slave as its serial port; the test
 // keeps the master and talks HostLink through it.
 class PtyHost {
@@ -35,6 +37,3 @@ private:
     QString slavePath_;
     std::string pending_;
 };
-
-// A complete HostLink frame from its body: the body, its FCS, "*" and CR.
-std::string Frame(std::string body);

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "TankRecords.h"
-#include "hostlink/ManualClock.h"
 #include "model/Settings.h"
+#include "support/ManualClock.h"
 #include "ui/Messages.h"
 #include "ui/TFTank.h"
 

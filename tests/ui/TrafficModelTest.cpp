@@ -2,16 +2,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "hostlink/Codec.h"
-#include "hostlink/FaultInjector.h"
+#include "faults/FaultInjector.h"
+#include "support/Frame.h"
 #include "ui/TrafficTableModel.h"
 
 namespace {
-
-std::string Frame(std::string body) {
-    FinishReply(body);
-    return body;
-}
 
 TrafficRow& AddRow(TrafficLog& log, TrafficDirection direction, const std::string& text,
                    DispatchOutcome outcome = DispatchOutcome::Answered) {

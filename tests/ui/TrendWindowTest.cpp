@@ -3,9 +3,9 @@
 #include <QMenu>
 
 #include "MainWindowFixture.h"
-#include "hostlink/ManualClock.h"
 #include "station/ProcessRunner.h"
 #include "station/TrafficTap.h"
+#include "support/ManualClock.h"
 #include "ui/TFTrend.h"
 #include "ui/TrafficMonitor.h"
 
