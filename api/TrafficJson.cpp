@@ -1,6 +1,7 @@
 #include "api/TrafficJson.h"
 
 #include "hostlink/FrameDescription.h"
+#include "model/ByteText.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ QJsonObject TrafficRowToJson(std::uint64_t id, const TrafficRow& row) {
              received ? QStringLiteral("received") : QStringLiteral("sent")},
             {QStringLiteral("unit"), Text(UnitText(row.text))},
             {QStringLiteral("text"), Text(EscapedText(row.text))},
-            {QStringLiteral("hex"), Text(HexText(row.text))},
+            {QStringLiteral("hex"), Text(SpacedHexText(row.text))},
             {QStringLiteral("description"), Text(DescribeRow(row))},
             {QStringLiteral("result"), Text(ResultText(row))},
             {QStringLiteral("faults"), Text(FaultText(row.faults, row.delayMs))}};

@@ -55,7 +55,13 @@ ProgramOptions ParseProgramOptions(const QStringList& args) {
         QStringLiteral("The control API asks for the token in the first line of FILE "
                        "(Authorization: Bearer); an address other than loopback needs one."),
         QStringLiteral("FILE"));
-    parser.addOptions({help, version, headless, dir, port, tcp, api, apiToken});
+    const QCommandLineOption printSetting(
+        QStringLiteral("print-setting"),
+        QStringLiteral("Print the value that the program runs with for KEY of Sondrix.ini's "
+                       "COM CONFIG or APP CONFIG (ComPort, ConvertTime, ...) and exit. A --dir "
+                       "that does not exist holds no Sondrix.ini: the default is printed."),
+        QStringLiteral("KEY"));
+    parser.addOptions({help, version, headless, dir, port, tcp, api, apiToken, printSetting});
 
     ProgramOptions options;
     // Without an application object the parser cannot know the program's name.
@@ -83,8 +89,14 @@ ProgramOptions ParseProgramOptions(const QStringList& args) {
     options.headless = parser.isSet(headless);
     if (parser.isSet(dir)) {
         const QFileInfo folder(parser.value(dir));
-        if (!folder.isDir()) return failure(QStringLiteral("No such folder: ") + parser.value(dir));
+        if (!folder.isDir() && !parser.isSet(printSetting))
+            return failure(QStringLiteral("No such folder: ") + parser.value(dir));
         options.dir = folder.absoluteFilePath();
+    }
+    if (parser.isSet(printSetting)) {
+        options.action = ProgramOptions::Action::PrintSetting;
+        options.setting = parser.value(printSetting);
+        return options;
     }
     if (parser.isSet(port)) {
         bool ok = false;

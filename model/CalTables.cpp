@@ -40,7 +40,7 @@ std::optional<Row> FindRow(const std::vector<std::string>& lines, std::int64_t n
 
 }  // namespace
 
-std::string LoadCalTables(SystemState& state) {
+std::optional<int> LoadCalTables(SystemState& state) {
     std::optional<int> firstFailure;
     for (int i = 0; i < TankCount; ++i) {
         STankParams& measured = state.Measured[i];
@@ -57,8 +57,7 @@ std::string LoadCalTables(SystemState& state) {
             firstFailure = i;
         }
     }
-    if (!firstFailure) return {};
-    return std::string(TableLoadFailureText) + std::to_string(*firstFailure);
+    return firstFailure;
 }
 
 std::int64_t TopHeight(const SystemState& state, int tank) {
