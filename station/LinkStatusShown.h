@@ -19,8 +19,8 @@ struct LinkStatusShown {
     unsigned number = 0;                   // the tank index, or the port that did not open
 
     LinkStatusShown() = default;
-    // A report of the line is shown as it is.
-    LinkStatusShown(LinkStatus status) : line(status) {}  // NOLINT(google-explicit-constructor)
+    // Not explicit: a report of the line is shown as it is, wherever a value is expected.
+    LinkStatusShown(LinkStatus status) : line(status) {}
 
     // An empty address shows as the empty field of an open line, and is that.
     static LinkStatusShown HostAddress(std::string_view address) {

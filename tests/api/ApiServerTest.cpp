@@ -10,29 +10,10 @@
 #include "HttpCall.h"
 #include "ProgramFolder.h"
 #include "PtyHost.h"
+#include "StandInTexts.h"
 #include "api/ApiServer.h"
 #include "api/ApiTcpServer.h"
 #include "station/Station.h"
-
-namespace {
-
-// The program words the link status and a failed save with the windows' texts; here, with
-// texts of the test's own that still tell the codes apart.
-ApiTexts TestTexts() {
-    return {[](const LinkStatusShown& shown) {
-                return QStringLiteral("link %1/%2/%3")
-                    .arg(int(shown.kind))
-                    .arg(int(shown.line))
-                    .arg(shown.number);
-            },
-            [](const std::string& path, const FileStatus& why) {
-                return QStringLiteral("save %1: %2")
-                    .arg(QString::fromStdString(path))
-                    .arg(int(why.error));
-            }};
-}
-
-}  // namespace
 
 // The control API in process: a station on a pseudo-terminal, the server on a free loopback
 // port, and HTTP calls that turn the event loop while they wait.
@@ -61,7 +42,7 @@ class ApiServerTest : public QObject {
         station->Start();
         QCOMPARE(host->ReadFrame(3000), Frame("@0083029100"));
         station->HostDispatcher().Timer1Timer();  // the first measurement ends at once
-        api = std::make_unique<ApiServer>(*station, TestTexts());
+        api = std::make_unique<ApiServer>(*station, StandInTexts());
         ApiEndpoint endpoint;
         endpoint.token = token;
         QCOMPARE(api->Start(endpoint), QString());
@@ -402,7 +383,7 @@ private slots:
     }
 
     void anAddressOtherThanLoopbackNeedsAToken() {
-        ApiServer other(*station, TestTexts());
+        ApiServer other(*station, StandInTexts());
         ApiEndpoint endpoint;
         endpoint.address = QHostAddress::AnyIPv4;
         const QString refusal = other.Start(endpoint);
