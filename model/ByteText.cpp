@@ -15,12 +15,6 @@ std::optional<std::uint8_t> ReadHexPair(std::string_view text, std::size_t pos) 
     return static_cast<std::uint8_t>(*high << 4 | *low);
 }
 
-void AppendHexByte(std::string& out, std::uint8_t byte) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    out += Digits[byte >> 4];
-    out += Digits[byte & 0x0F];
-}
-
 std::string EscapedText(std::string_view text) {
     std::string s;
     s.reserve(text.size() + 4);

@@ -15,8 +15,13 @@ std::optional<std::uint8_t> HexDigitValue(char c);
 // The byte written as the two hex digits at text[pos] and text[pos + 1], or nothing.
 std::optional<std::uint8_t> ReadHexPair(std::string_view text, std::size_t pos);
 
-// Appends the byte as two upper-case hexadecimal digits.
-void AppendHexByte(std::string& out, std::uint8_t byte);
+// Appends the byte as two upper-case hexadecimal digits. Inline: every reply byte goes through
+// it.
+inline void AppendHexByte(std::string& out, std::uint8_t byte) {
+    constexpr char Digits[] = "0123456789ABCDEF";
+    out += Digits[byte >> 4];
+    out += Digits[byte & 0x0F];
+}
 
 // The text on one line: CR as \r, LF as \n, a backslash as \\, other control and non-ASCII bytes
 // as \xHH.

@@ -181,6 +181,7 @@ void TcpLink::AttachHost(int fd, std::string address) {
     SetHostOptions(fd);
     host_ = fd;
     hostAddress_ = std::move(address);
+    hostShown_ = LinkStatusShown::HostAddress(hostAddress_);
     ++session_;
     have_ = 0;
     backlog_.clear();
@@ -277,6 +278,7 @@ void TcpLink::DropHost() {
     Retire(write_);
     CloseSocket(host_);
     hostAddress_.clear();
+    hostShown_ = LinkStatusShown();
     have_ = 0;
     backlog_.clear();
     ++session_;
@@ -306,7 +308,7 @@ void TcpLink::ComWrite(std::string_view reply) {
     }
     const auto taken = static_cast<std::size_t>(std::max<ssize_t>(sent, 0));
     if (taken == reply.size()) {
-        ShowStatus(LinkStatusShown::HostAddress(hostAddress_));
+        ShowStatus(hostShown_);
         return;
     }
     backlog_.append(reply.substr(taken));
@@ -330,7 +332,7 @@ void TcpLink::Flush() {
     backlog_.erase(0, static_cast<std::size_t>(sent));
     if (!backlog_.empty()) return;
     write_->setEnabled(false);
-    ShowStatus(LinkStatusShown::HostAddress(hostAddress_));
+    ShowStatus(hostShown_);
 }
 
 void TcpLink::ShowStatus(const LinkStatusShown& status) {

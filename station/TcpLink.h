@@ -107,6 +107,9 @@ private:
     int listener_ = -1;
     int host_ = -1;
     std::string hostAddress_;
+    // What a reply that reached the host shows, made once per host: the reply path allocates
+    // nothing.
+    LinkStatusShown hostShown_;
     // Counts hosts, so that code that called out to a hook sees whether its host is still there.
     std::uint64_t session_ = 0;
     int callbacks_ = 0;  // notifier or timer calls under way
