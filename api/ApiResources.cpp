@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "api/FaultJson.h"
 #include "api/TankJson.h"
@@ -72,14 +73,10 @@ ApiReply NoTank(const QString& arg) {
                            QStringLiteral("No tank %1: tanks are 1 to %2").arg(arg).arg(TankCount));
 }
 
-QString Utf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
-ApiResources::ApiResources(Station& station, const void* viewer)
-    : station_(station), viewer_(viewer), processes_(station) {}
+ApiResources::ApiResources(Station& station, const void* viewer, ApiTexts texts)
+    : station_(station), viewer_(viewer), texts_(std::move(texts)), processes_(station) {}
 
 const std::vector<ApiRoute>& ApiResources::Routes() {
     return RouteTable;
@@ -195,7 +192,7 @@ QJsonObject ApiResources::LinkJson() const {
         {QStringLiteral("line"), tcp ? QStringLiteral("tcp") : QStringLiteral("serial")},
         {QStringLiteral("port"), tcp ? int{tcp->port} : int(station_.PortNumber())},
         {QStringLiteral("open"), station_.IsOpen()},
-        {QStringLiteral("status"), Utf8(station_.LinkStatus())}};
+        {QStringLiteral("status"), texts_.linkStatus(station_.ShownLinkStatus())}};
     if (tcp) link.insert(QStringLiteral("address"), QString::fromStdString(tcp->address));
     return link;
 }
@@ -237,7 +234,7 @@ ApiReply ApiResources::Link(const QJsonObject& body) {
                                (station_.TcpLineInUse() ? QStringLiteral("TCP %1 did not open: %2")
                                                         : QStringLiteral("COM%1 did not open: %2"))
                                    .arg(LinkJson().value(QStringLiteral("port")).toInt())
-                                   .arg(Utf8(station_.LinkStatus())));
+                                   .arg(texts_.linkStatus(station_.ShownLinkStatus())));
     return ApiReply::Json(LinkJson());
 }
 
@@ -281,8 +278,10 @@ ApiReply ApiResources::ClearFaults() {
 }
 
 ApiReply ApiResources::Save() {
-    const std::string error = station_.Save();
-    if (!error.empty()) return ApiReply::Error(500, "save-failed", Utf8(error));
+    const FileStatus saved = station_.Save();
+    if (!saved.Ok())
+        return ApiReply::Error(500, "save-failed",
+                               texts_.saveFailure(station_.State().IniPath, saved));
     return ApiReply::Json({{QStringLiteral("saved"), true}});
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/ApiReply.h"
+#include "api/ApiTexts.h"
 #include "api/ProcessResources.h"
 
 class Station;
@@ -26,8 +27,9 @@ struct ApiRoute {
 // GET /events, a stream, is the server's own.
 class ApiResources {
 public:
-    // viewer is the key under which the API holds the station's traffic tap.
-    ApiResources(Station& station, const void* viewer);
+    // viewer is the key under which the API holds the station's traffic tap; texts word the link
+    // status and a failed save.
+    ApiResources(Station& station, const void* viewer, ApiTexts texts);
 
     static const std::vector<ApiRoute>& Routes();
     static constexpr const char* Prefix = "/api/v1";
@@ -55,5 +57,6 @@ private:
 
     Station& station_;
     const void* viewer_;
+    ApiTexts texts_;
     ProcessResources processes_;
 };

@@ -4,6 +4,8 @@
 #include <QHttpServerResponder>
 #include <QTcpSocket>
 
+#include <utility>
+
 #include "api/ApiTcpServer.h"
 #include "station/Station.h"
 
@@ -48,8 +50,11 @@ bool SameBytes(const QByteArray& a, const QByteArray& b) {
 
 }  // namespace
 
-ApiServer::ApiServer(Station& station, QObject* parent)
-    : QAbstractHttpServer(parent), station_(station), resources_(station, this), events_(station) {}
+ApiServer::ApiServer(Station& station, ApiTexts texts, QObject* parent)
+    : QAbstractHttpServer(parent),
+      station_(station),
+      resources_(station, this, std::move(texts)),
+      events_(station) {}
 
 ApiServer::~ApiServer() {
     if (port_ != 0) station_.Tap().Detach(this);

@@ -17,7 +17,7 @@ class ApiServer : public QAbstractHttpServer {
     Q_OBJECT
 
 public:
-    explicit ApiServer(Station& station, QObject* parent = nullptr);
+    ApiServer(Station& station, ApiTexts texts, QObject* parent = nullptr);
     ~ApiServer() override;
 
     // Listens; an empty text, or why it does not (a refused address, a port in use).

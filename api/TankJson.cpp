@@ -2,9 +2,8 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QRegularExpression>
 
-#include "config/IniValues.h"
+#include "model/SensorIdText.h"
 #include "model/SensorRules.h"
 #include "model/TankReadings.h"
 #include "model/TankRules.h"
@@ -92,18 +91,15 @@ QJsonObject ReadingsOf(const STankParams& tank) {
     return object;
 }
 
-// A sensor ID is given as the sixteen hex digits the windows show.
-bool IsIdText(const QString& text) {
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{16}$"));
-    return hex.match(text).hasMatch();
-}
-
 ApiRefusal StoreField(STankParams& tank, int tag, const QString& name, const QJsonValue& value) {
     const int group = tag / 10;
     if (group == ThermometerIdGroup || group == DensitometerIdGroup) {
-        if (!value.isString() || !IsIdText(value.toString()))
+        // A sensor ID is given as the sixteen hex digits the windows show.
+        const std::optional<SensorId> parsed =
+            value.isString() ? ParseSensorIdHex(value.toString().toStdString()) : std::nullopt;
+        if (!parsed)
             return ApiRefusal::Invalid(name, QStringLiteral("sixteen hex digits expected"));
-        const SensorId id = ParseSensorIdBytes(value.toString().toLatin1().toStdString());
+        const SensorId id = *parsed;
         const auto i = static_cast<std::size_t>(tag % 10);
         if (group == ThermometerIdGroup) {
             tank.IDT[i] = id;

@@ -2,6 +2,8 @@
 
 #include "monitor/FrameDescription.h"
 
+#include "model/ByteText.h"
+
 namespace {
 
 QString Text(const std::string& text) {
@@ -18,7 +20,7 @@ QJsonObject TrafficRowToJson(std::uint64_t id, const TrafficRow& row) {
              received ? QStringLiteral("received") : QStringLiteral("sent")},
             {QStringLiteral("unit"), Text(UnitText(row.text))},
             {QStringLiteral("text"), Text(EscapedText(row.text))},
-            {QStringLiteral("hex"), Text(HexText(row.text))},
+            {QStringLiteral("hex"), Text(SpacedHexText(row.text))},
             {QStringLiteral("description"), Text(DescribeRow(row))},
             {QStringLiteral("result"), Text(ResultText(row))},
             {QStringLiteral("faults"), Text(FaultText(row.faults, row.delayMs))}};

@@ -4,6 +4,13 @@
 
 #include "api/ApiServer.h"
 #include "model/Settings.h"
+#include "ui/OperatorTexts.h"
+
+ApiTexts OperatorApiTexts() {
+    return {
+        [](const LinkStatusShown& shown) { return LinkStatusText(shown); },
+        [](const std::string& path, const FileStatus& why) { return SaveFailureText(path, why); }};
+}
 
 QString StartApi(ApiServer& server, const QString& listen, const QString& tokenFile) {
     std::optional<ApiEndpoint> endpoint = ParseApiListen(listen);

@@ -2,8 +2,13 @@
 
 #include <QString>
 
+#include "api/ApiTexts.h"
+
 class ApiServer;
 struct SApiSettings;
+
+// The windows' own texts (ui/OperatorTexts.h), for the API to word what the operator reads.
+ApiTexts OperatorApiTexts();
 
 // Starts the control API on listen ("[ADDR:]PORT") with the token from tokenFile, if any.
 // An empty text on success, otherwise why it did not start.

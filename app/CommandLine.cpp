@@ -62,7 +62,14 @@ ProgramOptions ParseProgramOptions(const QStringList& args) {
                        "or stop processes) and start it once Sondrix has started. A file that is "
                        "not a scenario ends the run with status 64."),
         QStringLiteral("FILE"));
-    parser.addOptions({help, version, headless, dir, port, tcp, api, apiToken, scenario});
+    const QCommandLineOption printSetting(
+        QStringLiteral("print-setting"),
+        QStringLiteral("Print the value that the program runs with for KEY of Sondrix.ini's "
+                       "COM CONFIG or APP CONFIG (ComPort, ConvertTime, ...) and exit. A --dir "
+                       "that does not exist holds no Sondrix.ini: the default is printed."),
+        QStringLiteral("KEY"));
+    parser.addOptions(
+        {help, version, headless, dir, port, tcp, api, apiToken, scenario, printSetting});
 
     ProgramOptions options;
     // Without an application object the parser cannot know the program's name.
@@ -90,8 +97,14 @@ ProgramOptions ParseProgramOptions(const QStringList& args) {
     options.headless = parser.isSet(headless);
     if (parser.isSet(dir)) {
         const QFileInfo folder(parser.value(dir));
-        if (!folder.isDir()) return failure(QStringLiteral("No such folder: ") + parser.value(dir));
+        if (!folder.isDir() && !parser.isSet(printSetting))
+            return failure(QStringLiteral("No such folder: ") + parser.value(dir));
         options.dir = folder.absoluteFilePath();
+    }
+    if (parser.isSet(printSetting)) {
+        options.action = ProgramOptions::Action::PrintSetting;
+        options.setting = parser.value(printSetting);
+        return options;
     }
     if (parser.isSet(port)) {
         bool ok = false;

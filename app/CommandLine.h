@@ -10,7 +10,7 @@
 // What the command line asks for. Nothing given means the program as it always ran: windows,
 // settings beside the program, the port from Sondrix.ini.
 struct ProgramOptions {
-    enum class Action { Run, Help, Version, Error };
+    enum class Action { Run, Help, Version, PrintSetting, Error };
     Action action = Action::Run;
     bool headless = false;
     QString dir;                   // the folder of Sondrix.ini and ports/; empty: the program's
@@ -19,6 +19,7 @@ struct ProgramOptions {
     QString api;                   // --api [ADDR:]PORT, checked; empty: as Sondrix.ini says
     QString apiTokenFile;          // --api-token-file FILE
     QString scenario;              // --scenario FILE, absolute; read at the start
+    QString setting;               // --print-setting KEY: the key to print
     QString text;                  // the usage, the version, or what is wrong
 };
 

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "serial/LinkStatus.h"
 #include "serial/SerialLink.h"
 #include "station/Station.h"
+#include "ui/OperatorTexts.h"
 
 namespace {
 
@@ -43,17 +43,18 @@ HeadlessLog::HeadlessLog(Station& station) : station_(station) {
             [](const QString& address) { Line("tcp-refused", address); });
     connect(&station, &Station::portClosed, this,
             [this](unsigned port) { Line("port-closed", Port(port)); });
-    connect(&station, &Station::portOpenFailed, this, [this](unsigned port, const QString& reason) {
-        Line("port-open-failed", Port(port) + QStringLiteral(": ") + reason);
-    });
-    connect(&station, &Station::writeFailed, this, [] {
-        Line("write-failed", QString::fromUtf8(StatusWriteFailed.data(),
-                                               static_cast<qsizetype>(StatusWriteFailed.size())));
-    });
+    connect(&station, &Station::portOpenFailed, this,
+            [this](unsigned port, const LinkStatusShown& reason) {
+                Line("port-open-failed",
+                     Port(port) + QStringLiteral(": ") + LinkStatusText(reason));
+            });
+    connect(&station, &Station::writeFailed, this,
+            [] { Line("write-failed", LinkStatusText(LinkStatus::WriteFailed)); });
     connect(&station, &Station::tableNotLoaded, this,
-            [](const QString& message) { Line("table-not-loaded", message); });
-    connect(&station, &Station::saveFailed, this,
-            [](const QString& message) { Line("save-failed", message); });
+            [](int tank) { Line("table-not-loaded", TableNotLoadedText(tank)); });
+    connect(&station, &Station::saveFailed, this, [this](const FileStatus& why) {
+        Line("save-failed", SaveFailureText(station_.State().IniPath, why));
+    });
     connect(&station, &Station::scenarioChanged, this, [this] { ScenarioEvent(); });
     for (int i = 0; i < TankCount; ++i)
         running_[i] = Running(station.State().Processes[i]);

@@ -10,7 +10,8 @@
 class Station;
 
 // The headless run's view: every status change of the station as one line on stderr, with a
-// timestamp, a stable English key that scripts can match, and the operator's Russian text.
+// timestamp, a stable English key that scripts can match, and the operator's Russian text, worded
+// as the windows word it (ui/OperatorTexts.h).
 //   2026-12-13T00:41:07.123 port-open-failed COM1 /dev/ttyS0: Не удалось открыть порт
 //   2026-12-13T00:41:08.456 tcp-connected 127.0.0.1:51234
 //   2026-12-13T00:41:09.001 scenario-step 1/3 at 0.0 s: tanks 1

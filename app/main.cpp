@@ -1,16 +1,21 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "api/ApiServer.h"
 #include "app/ApiStart.h"
 #include "app/CommandLine.h"
 #include "app/ExitCodes.h"
 #include "app/HeadlessLog.h"
+#include "config/Config.h"
+#include "config/SettingText.h"
 #include "model/Settings.h"
 #include "station/InstanceLock.h"
 #include "station/Scenario.h"
@@ -57,7 +62,7 @@ bool TakeFolder(InstanceLock& lock, const QString& dir, bool windows) {
 using LazyApi = std::unique_ptr<ApiServer>;
 
 ApiServer& MadeApi(LazyApi& api, Station& station) {
-    if (!api) api = std::make_unique<ApiServer>(station);
+    if (!api) api = std::make_unique<ApiServer>(station, OperatorApiTexts());
     return *api;
 }
 
@@ -139,11 +144,11 @@ int RunHeadless(int& argc, char** argv, ProgramOptions options) {
     app.exec();
     // Signals that come while the program ends are ignored: the exit stays the one chosen.
     closer.Retire();
-    const std::string error = station.Save();
+    const bool saved = station.Save().Ok();
     station.Stop();
-    HeadlessLog::Line("stopped", error.empty() ? QStringLiteral("settings saved")
-                                               : QStringLiteral("settings NOT saved"));
-    return error.empty() ? ExitOk : ExitSaveFailed;
+    HeadlessLog::Line(
+        "stopped", saved ? QStringLiteral("settings saved") : QStringLiteral("settings NOT saved"));
+    return saved ? ExitOk : ExitSaveFailed;
 }
 
 int RunWindows(SondrixApplication& app, ProgramOptions options) {
@@ -190,6 +195,25 @@ int RunWindows(SondrixApplication& app, ProgramOptions options) {
     return SondrixApplication::ExitStatus();
 }
 
+// Reads Sondrix.ini as a run would, and prints one of its settings: scripts ask the program
+// rather than reading the file a second way. Neither the folder nor the file is touched.
+int PrintSetting(int& argc, char** argv, const ProgramOptions& options) {
+    const QCoreApplication app(argc, argv);
+    const QString dir =
+        options.dir.isEmpty() ? QCoreApplication::applicationDirPath() : options.dir;
+    SystemState state;
+    LoadConfig(QFile::encodeName(QDir(dir).filePath(QStringLiteral("Sondrix.ini"))).toStdString(),
+               state);
+    const std::optional<std::string> text = SettingText(state, options.setting.toStdString());
+    if (!text) {
+        Print(stderr, QStringLiteral("sondrix: --print-setting knows no key ") + options.setting +
+                          QStringLiteral("\n"));
+        return ExitUsage;
+    }
+    Print(stdout, QString::fromStdString(*text) + QLatin1Char('\n'));
+    return ExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,6 +227,8 @@ int main(int argc, char** argv) {
         case ProgramOptions::Action::Version:
             Print(stdout, options.text);
             return ExitOk;
+        case ProgramOptions::Action::PrintSetting:
+            return PrintSetting(argc, argv, options);
         case ProgramOptions::Action::Error:
             Print(stderr, options.text);
             return ExitUsage;

@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
 
     std::vector<double> save;
     std::vector<double> bare;
-    std::string error;
-    for (int i = 0; i < runs && error.empty(); ++i) {
+    FileStatus error;
+    for (int i = 0; i < runs && error.Ok(); ++i) {
         auto start = Clock::now();
         error = SaveConfig(path, states[i % 2]);
         save.push_back(Ms(Clock::now() - start));
@@ -78,8 +78,9 @@ int main(int argc, char** argv) {
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    if (!error.empty()) {
-        std::printf("save: SaveConfig failed (%s): NO VERDICT\n", error.c_str());
+    if (!error.Ok()) {
+        std::printf("save: SaveConfig failed (code %d, errno %d): NO VERDICT\n",
+                    static_cast<int>(error.error), error.errnum);
         return 0;
     }
     const double median = Percentile(save, 0.5);

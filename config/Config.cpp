@@ -8,8 +8,10 @@
 #include "config/FileIo.h"
 #include "config/IniEncoding.h"
 #include "config/IniFile.h"
-#include "config/IniValues.h"
 #include "config/ProcessKeys.h"
+#include "model/DecimalText.h"
+#include "model/Limits.h"
+#include "model/SensorIdText.h"
 #include "model/TankRules.h"
 #include "model/TextLines.h"
 
@@ -18,9 +20,6 @@ namespace {
 constexpr std::string_view ComSection = "COM CONFIG";
 constexpr std::string_view AppSection = "APP CONFIG";
 constexpr std::string_view ApiSection = "CONTROL API";
-constexpr std::int32_t MinConvertTime = 1000;
-constexpr std::int32_t MaxConvertTime = 30000;
-constexpr std::int32_t DefaultAutoCycle = 2000;
 
 std::string TankSection(int index) {
     return "TANK" + std::to_string(index + 1);
@@ -63,11 +62,11 @@ void FromText(std::string text, std::string& member) {
     member = std::move(text);
 }
 void FromText(const std::string& text, std::int32_t& member) {
-    if (const auto v = ParseIniInt(text)) member = *v;
+    if (const auto v = ParseInteger(text)) member = *v;
 }
 // An unsigned member keeps a negative number as its two's-complement pattern.
 void FromText(const std::string& text, std::uint32_t& member) {
-    if (const auto v = ParseIniInt(text)) member = static_cast<std::uint32_t>(*v);
+    if (const auto v = ParseInteger(text)) member = static_cast<std::uint32_t>(*v);
 }
 void FromText(const std::string& text, SensorId& member) {
     member = ParseSensorId(text);
@@ -118,13 +117,13 @@ bool IsGaugeText(std::string_view key) {
 IniRead ReadIni(const std::string& path) {
     FileReadResult file = ReadWholeFile(path, MaxIniBytes);
     if (file.status == FileReadResult::Status::Missing) return {IniText{}, {}};
-    if (file.status == FileReadResult::Status::Failed) return {std::nullopt, file.reason};
+    if (file.status == FileReadResult::Status::Failed) return {std::nullopt, file.failure};
     IniRead read{DecodeIni(file.bytes), {}};
     file.bytes.clear();
     if (!read.text) {
-        read.reason = "кодировка файла не распознана";
+        read.failure = {FileError::UnknownEncoding};
     } else if (CountLines(read.text->text) > MaxIniLines) {
-        read = {std::nullopt, "слишком много строк"};
+        read = {std::nullopt, {FileError::TooManyLines}};
     }
     return read;
 }
@@ -136,24 +135,23 @@ void LoadConfig(const std::string& path, SystemState& state) {
     file.text.reset();
 
     SComSettings& c = state.ComSettings;
-    const std::int32_t port = ReadInt(ini, ComSection, "ComPort", 1);
+    const std::int32_t port = ReadInt(ini, ComSection, "ComPort", DefaultComPort);
     unsigned portNumber = port > 0 ? Low8(port) : 0;
-    if (portNumber == 0) portNumber = 1;
+    if (portNumber == 0) portNumber = DefaultComPort;
     c.ComPort = static_cast<std::uint8_t>(std::min(portNumber, MaxComPort));
-    c.ComBaudRate = ReadInt(ini, ComSection, "ComBaudRate", 9600);
-    c.ComBits = Low8(ReadInt(ini, ComSection, "ComBits", 8));
-    c.ComParity = Low8(ReadInt(ini, ComSection, "ComParity", 0));
-    c.ComStopbits = Low8(ReadInt(ini, ComSection, "ComStopbits", 0));
+    c.ComBaudRate = ReadInt(ini, ComSection, "ComBaudRate", DefaultComBaudRate);
+    c.ComBits = Low8(ReadInt(ini, ComSection, "ComBits", DefaultComBits));
+    c.ComParity = Low8(ReadInt(ini, ComSection, "ComParity", DefaultComParity));
+    c.ComStopbits = Low8(ReadInt(ini, ComSection, "ComStopbits", DefaultComStopbits));
     // A port out of range is no TCP line: the serial line is used, as without the key.
     const std::int32_t tcpPort = ReadInt(ini, ComSection, "TcpPort", 0);
     c.Tcp.port = tcpPort > 0 && tcpPort <= 65535 ? static_cast<std::uint16_t>(tcpPort) : 0;
     c.Tcp.address = TrimmedOr(ini.Get(ComSection, "TcpAddress"), TcpLine{}.address);
 
     SMeasurementSettings& m = state.MeasurementSettings;
-    m.ConvertTime =
-        std::clamp(ReadInt(ini, AppSection, "ConvertTime", 3000), MinConvertTime, MaxConvertTime);
+    m.ConvertTime = LimitedConvertTime(ReadInt(ini, AppSection, "ConvertTime", DefaultConvertTime));
     m.AutoCycle =
-        std::max(ReadInt(ini, AppSection, "AutoCycle", DefaultAutoCycle), 2 * m.ConvertTime);
+        LimitedAutoCycle(ReadInt(ini, AppSection, "AutoCycle", DefaultAutoCycle), m.ConvertTime);
     state.ApiSettings.Listen = ini.Get(ApiSection, "Listen").value_or(std::string());
     state.ApiSettings.TokenFile = ini.Get(ApiSection, "TokenFile").value_or(std::string());
 
@@ -173,14 +171,11 @@ void LoadConfig(const std::string& path, SystemState& state) {
     ReadProcesses(ini, state.Processes);
 }
 
-std::string SaveConfig(const std::string& path, const SystemState& state) {
-    const auto failure = [&](const std::string& reason) {
-        return "Не удалось сохранить настройки в файл " + path + ": " + reason;
-    };
+FileStatus SaveConfig(const std::string& path, const SystemState& state) {
     // The lines the program does not own come from the file as it is now, and the file keeps
     // its encoding.
     const IniRead file = ReadIni(path);
-    if (!file.text) return failure(file.reason);
+    if (!file.text) return file.failure;
     const IniEncoding encoding = file.text->encoding;
     const bool unicode = encoding != IniEncoding::Bytes;
     IniFile ini(file.text->text);
@@ -215,6 +210,5 @@ std::string SaveConfig(const std::string& path, const SystemState& state) {
     }
     WriteProcesses(ini, state.Processes);
 
-    const std::string reason = ReplaceFileAtomically(path, EncodeIni(ini.Text(), encoding));
-    return reason.empty() ? std::string() : failure(reason);
+    return ReplaceFileAtomically(path, EncodeIni(ini.Text(), encoding));
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "config/FileIo.h"
 #include "config/IniEncoding.h"
 #include "model/Settings.h"
 
@@ -16,7 +17,7 @@ inline constexpr std::size_t MaxIniLines = 100'000;
 // written over: what it holds is not lost. A missing file is an empty text.
 struct IniRead {
     std::optional<IniText> text;  // empty when the file cannot be read
-    std::string reason;
+    FileStatus failure;
 };
 IniRead ReadIni(const std::string& path);
 
@@ -30,8 +31,8 @@ IniRead ReadIni(const std::string& path);
 void LoadConfig(const std::string& path, SystemState& state);
 
 // Writes all settings, all 16 tanks and the process settings that are not the defaults, keeping
-// every line it does not own, in the encoding the file has. The new file replaces the old one whole
-// or not at all (written in place only where its folder takes no new file). A file that cannot be
-// read is not written over: that is a failure. Returns an empty text on success, otherwise a
-// message for the operator (Russian, UTF-8) that names the file and the reason.
-std::string SaveConfig(const std::string& path, const SystemState& state);
+// every line it does not own, in the encoding the file has. The new file replaces the old one
+// whole or not at all (written in place only where its folder takes no new file). A file that
+// cannot be read is not written over: that is a failure. Returns why it failed, if it did; the
+// windows tell the operator, naming the file.
+FileStatus SaveConfig(const std::string& path, const SystemState& state);

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -16,31 +15,31 @@
 
 namespace {
 
-std::string Reason(int error) {
+FileStatus Reason(int error) {
     switch (error) {
         case EACCES:
         case EPERM:
-            return "нет доступа";
+            return {FileError::NoAccess};
         case EROFS:
-            return "файловая система только для чтения";
+            return {FileError::ReadOnlyFileSystem};
         case ENOSPC:
         case EDQUOT:
-            return "нет места на диске";
+            return {FileError::NoSpace};
         case EFBIG:
-            return "превышен допустимый размер файла";
+            return {FileError::SizeLimit};
         case ENOENT:
         case ENOTDIR:
-            return "папка не найдена";
+            return {FileError::FolderMissing};
         case EISDIR:
-            return "на месте файла находится папка";
+            return {FileError::FolderInPlace};
         case EIO:
-            return "ошибка ввода-вывода";
+            return {FileError::InputOutput};
         default:
-            return std::strerror(error);
+            return {FileError::Other, error};
     }
 }
 
-constexpr std::string_view NotARegularFile = "это не обычный файл";
+constexpr FileStatus NotARegularFile{FileError::NotRegularFile};
 
 TemporaryFileHook& Hook() {
     static TemporaryFileHook hook;
@@ -82,14 +81,14 @@ bool ReadAll(int fd, std::string& bytes) {
 // way, and a save cut short by a crash leaves the whole new text at its head, whose keys are the
 // ones read (the first of repeated sections and keys counts). A write that fails puts the old
 // text back.
-std::string WriteInPlace(const std::string& target, std::string_view bytes) {
+FileStatus WriteInPlace(const std::string& target, std::string_view bytes) {
     const int fd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return Reason(errno);
     struct stat st {};
     std::string old;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return std::string(NotARegularFile);
+        return NotARegularFile;
     }
     old.resize(static_cast<std::size_t>(st.st_size));
     if (!ReadAll(fd, old)) {
@@ -99,7 +98,7 @@ std::string WriteInPlace(const std::string& target, std::string_view bytes) {
     }
     const auto size = static_cast<off_t>(bytes.size());
     if (WriteAll(fd, bytes) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0) {
-        return ::close(fd) == 0 ? std::string() : Reason(errno);
+        return ::close(fd) == 0 ? FileStatus{} : Reason(errno);
     }
     const int error = errno;
     if (WriteAll(fd, old)) {
@@ -163,16 +162,16 @@ FileReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes) {
             return result;
         case Outcome::Missing:
             result.status = FileReadResult::Status::Missing;
-            result.reason = Reason(file.error);
+            result.failure = Reason(file.error);
             return result;
         case Outcome::NotRegular:
-            result.reason = file.error == EISDIR ? Reason(EISDIR) : std::string(NotARegularFile);
+            result.failure = file.error == EISDIR ? Reason(EISDIR) : NotARegularFile;
             break;
         case Outcome::TooLarge:
-            result.reason = "файл слишком велик";
+            result.failure = {FileError::TooLarge};
             break;
         case Outcome::Failed:
-            result.reason = Reason(file.error);
+            result.failure = Reason(file.error);
             break;
     }
     result.status = FileReadResult::Status::Failed;
@@ -183,17 +182,17 @@ void SetTemporaryFileHook(TemporaryFileHook hook) {
     Hook() = std::move(hook);
 }
 
-std::string ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+FileStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string target = ResolveLink(path);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) return Reason(errno);
     if (exists) {
         if (S_ISDIR(old.st_mode)) return Reason(EISDIR);
-        if (!S_ISREG(old.st_mode)) return std::string(NotARegularFile);
+        if (!S_ISREG(old.st_mode)) return NotARegularFile;
         const bool anyWriteBit = (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
         if (!anyWriteBit || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-            return "файл защищён от записи";
+            return {FileError::WriteProtected};
         }
     }
 

@@ -6,11 +6,6 @@
 
 namespace {
 
-constexpr std::string_view Utf16LeBom = "\xFF\xFE";
-constexpr std::string_view Utf16BeBom = "\xFE\xFF";
-constexpr std::string_view Utf32LeBom{"\xFF\xFE\0\0", 4};
-constexpr std::string_view Utf32BeBom{"\0\0\xFE\xFF", 4};
-
 // The characters of windows-1251 bytes 0x80 to 0xFF. 0x98 has none of its own and stands for
 // U+0098, as Windows converts it, so that every byte survives a round trip.
 constexpr std::array<char16_t, 128> Cp1251High = {
@@ -43,8 +38,10 @@ std::optional<IniText> DecodeUtf16(std::string_view body, IniEncoding encoding) 
 
 std::optional<IniText> DecodeIni(std::string_view bytes) {
     if (bytes.starts_with(Utf32LeBom) || bytes.starts_with(Utf32BeBom)) return std::nullopt;
-    if (bytes.starts_with(Utf16LeBom)) return DecodeUtf16(bytes.substr(2), IniEncoding::Utf16Le);
-    if (bytes.starts_with(Utf16BeBom)) return DecodeUtf16(bytes.substr(2), IniEncoding::Utf16Be);
+    if (bytes.starts_with(Utf16LeBom))
+        return DecodeUtf16(bytes.substr(Utf16LeBom.size()), IniEncoding::Utf16Le);
+    if (bytes.starts_with(Utf16BeBom))
+        return DecodeUtf16(bytes.substr(Utf16BeBom.size()), IniEncoding::Utf16Be);
     return IniText{IniEncoding::Bytes, std::string(bytes)};
 }
 

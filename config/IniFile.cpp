@@ -2,9 +2,10 @@
 
 #include <utility>
 
+#include "model/UnicodeText.h"
+
 namespace {
 
-constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 constexpr std::size_t None = static_cast<std::size_t>(-1);
 
 bool IsBlank(char c) {

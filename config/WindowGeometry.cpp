@@ -3,7 +3,7 @@
 #include "config/Config.h"
 #include "config/FileIo.h"
 #include "config/IniFile.h"
-#include "config/IniValues.h"
+#include "model/DecimalText.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr std::string_view HeightKey = "Height";
 std::optional<int> ReadInt(const IniFile& ini, std::string_view section, std::string_view key) {
     const auto text = ini.Get(section, key);
     if (!text) return std::nullopt;
-    return ParseIniInt(*text);
+    return ParseInteger(*text);
 }
 
 }  // namespace
@@ -33,12 +33,12 @@ std::optional<WindowGeometry> LoadWindowGeometry(const std::string& path,
     return WindowGeometry{*left, *top, *width, *height};
 }
 
-std::string SaveWindowGeometry(const std::string& path, std::string_view section,
-                               const WindowGeometry& geometry) {
+FileStatus SaveWindowGeometry(const std::string& path, std::string_view section,
+                              const WindowGeometry& geometry) {
     // Read afresh, so that what the last SaveConfig wrote stays as it is, in its encoding; a
     // file that cannot be read is not written over.
     const IniRead file = ReadIni(path);
-    if (!file.text) return file.reason;
+    if (!file.text) return file.failure;
     IniFile ini(file.text->text);
     ini.Set(section, LeftKey, std::to_string(geometry.left));
     ini.Set(section, TopKey, std::to_string(geometry.top));

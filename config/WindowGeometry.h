@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "config/FileIo.h"
+
 // Where the operator left a window, kept in Sondrix.ini in a section of the window's own, apart
 // from the sections LoadConfig and SaveConfig own; SaveConfig keeps it as it keeps every line it
 // does not own.
@@ -19,6 +21,6 @@ struct WindowGeometry {
 std::optional<WindowGeometry> LoadWindowGeometry(const std::string& path, std::string_view section);
 
 // Writes the geometry into the section, keeping every other line, and replaces the file whole or
-// not at all. Returns an empty text on success, otherwise the reason (Russian, UTF-8).
-std::string SaveWindowGeometry(const std::string& path, std::string_view section,
-                               const WindowGeometry& geometry);
+// not at all. Returns why it failed, if it did.
+FileStatus SaveWindowGeometry(const std::string& path, std::string_view section,
+                              const WindowGeometry& geometry);

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // limits of a table and is refused itself.
     const std::vector<std::string> lines = SplitTextLines(bytes);
     const bool fits = bytes.size() <= MaxCalTableBytes && lines.size() <= MaxCalTableLines;
-    FUZZ_CHECK(LoadCalTables(state) == std::string(TableLoadFailureText) + (fits ? "1" : "0"));
+    FUZZ_CHECK(LoadCalTables(state) == (fits ? 1 : 0));
     FUZZ_CHECK(state.Measured[0].CalTable == (fits ? lines : std::vector<std::string>()));
 
     // Every level at or above the top height reads as the volume there; none below 0 has any.

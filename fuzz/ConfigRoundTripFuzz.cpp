@@ -82,13 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SystemState loaded;
     LoadConfig(path, loaded);
     if (!original) {
-        FUZZ_CHECK(!SaveConfig(path, loaded).empty());
+        FUZZ_CHECK(!SaveConfig(path, loaded).Ok());
         std::ifstream in(path, std::ios::binary);
         const std::string after{std::istreambuf_iterator<char>(in), {}};
         FUZZ_CHECK(after == bytes);
         return 0;
     }
-    FUZZ_CHECK(SaveConfig(path, loaded).empty());
+    FUZZ_CHECK(SaveConfig(path, loaded).Ok());
     {
         std::ifstream in(path, std::ios::binary);
         const std::string saved{std::istreambuf_iterator<char>(in), {}};

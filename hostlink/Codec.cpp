@@ -14,27 +14,12 @@ std::uint8_t ComputeFcs(std::string_view text, int count) {
 
 namespace {
 
-std::optional<std::uint8_t> HexDigit(char c) {
-    if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-    if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-    return std::nullopt;
-}
-
 constexpr std::size_t UnitPos = 1;
 constexpr std::size_t CommandPos = 3;
 constexpr std::size_t LengthPos = 5;
 constexpr std::size_t DataPos = 7;
 
 }  // namespace
-
-std::optional<std::uint8_t> ReadHexPair(std::string_view text, std::size_t pos) {
-    if (pos + 1 >= text.size()) return std::nullopt;
-    const auto high = HexDigit(text[pos]);
-    const auto low = HexDigit(text[pos + 1]);
-    if (!high || !low) return std::nullopt;
-    return static_cast<std::uint8_t>(*high << 4 | *low);
-}
 
 ParseResult ParseRequestDetailed(std::string_view text) {
     ParseResult result;

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+// ReadHexPair, which every reader of frames uses.
+#include "model/ByteText.h"
+
 // The longest text one read of the serial link can deliver, and the longest frame there is.
 inline constexpr std::size_t MaxFrameText = 1000;
 
@@ -27,9 +30,6 @@ struct ParseResult {
 
 // XOR of the first count characters; positions past the end count as 0.
 std::uint8_t ComputeFcs(std::string_view text, int count);
-
-// Reads two hex digits at pos (either letter case). Nothing when they are not both hex digits.
-std::optional<std::uint8_t> ReadHexPair(std::string_view text, std::size_t pos);
 
 ParseResult ParseRequestDetailed(std::string_view text);
 std::optional<HostLinkRequest> ParseRequest(std::string_view text);

@@ -3,13 +3,10 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-constexpr char Digits[] = "0123456789ABCDEF";
-}
+#include "model/ByteText.h"
 
 void HexByte(std::string& out, std::uint32_t v) {
-    out += Digits[(v >> 4) & 0xF];
-    out += Digits[v & 0xF];
+    AppendHexByte(out, static_cast<std::uint8_t>(v & 0xFF));
 }
 
 void HexWord(std::string& out, std::uint32_t v) {

@@ -4,6 +4,7 @@
 #include "hostlink/Encodings.h"
 #include "hostlink/ParameterSlots.h"
 #include "hostlink/Responders.h"
+#include "model/SensorIdText.h"
 
 namespace {
 
@@ -17,14 +18,9 @@ std::optional<std::uint32_t> ReadWordValue(std::string_view digits) {
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(word));
 }
 
+// The value of an ID write: its first sixteen digits.
 std::optional<SensorId> ReadIdValue(std::string_view digits) {
-    SensorId id{};
-    for (std::size_t k = 0; k < id.size(); ++k) {
-        const auto b = ReadHexPair(digits, 2 * k);
-        if (!b) return std::nullopt;
-        id[k] = *b;
-    }
-    return id;
+    return ParseSensorIdHex(digits.substr(0, 2 * std::tuple_size_v<SensorId>));
 }
 
 }  // namespace

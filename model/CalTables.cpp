@@ -25,7 +25,7 @@ std::optional<CalRow> FindRow(const std::vector<std::string>& lines, std::int64_
 
 }  // namespace
 
-std::string LoadCalTables(SystemState& state) {
+std::optional<int> LoadCalTables(SystemState& state) {
     std::optional<int> firstFailure;
     for (int i = 0; i < TankCount; ++i) {
         STankParams& measured = state.Measured[i];
@@ -42,8 +42,7 @@ std::string LoadCalTables(SystemState& state) {
             firstFailure = i;
         }
     }
-    if (!firstFailure) return {};
-    return std::string(TableLoadFailureText) + std::to_string(*firstFailure);
+    return firstFailure;
 }
 
 std::int64_t TopHeight(const SystemState& state, int tank) {

@@ -1,18 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/Settings.h"
 
-// The link status text for a table that does not load, followed by the tank index 0..15.
-inline constexpr std::string_view TableLoadFailureText = "Не загружается таблица №";
-
 // Reads every tank's calibration table file (Tanks[i].Table) into Measured[i].CalTable.
-// Returns the text for the link status field: empty when all loaded, otherwise
-// "Не загружается таблица №" followed by the index of the first tank that failed.
-std::string LoadCalTables(SystemState& state);
+// Returns the index (0..15) of the first tank whose table did not load, which the link status
+// field shows; nothing when all loaded.
+std::optional<int> LoadCalTables(SystemState& state);
 
 // Volume in litres at levelMm of tank index 0..15, from Measured. The rows' numbers are read
 // with decimalSeparator, the one the windows use. A level at or above the top height reads as

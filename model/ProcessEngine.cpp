@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "model/Limits.h"
 #include "model/TankRules.h"
 
 namespace {
@@ -12,13 +13,13 @@ namespace {
 constexpr double MsPerMinute = 60'000.0;
 constexpr double MsPerHour = 3'600'000.0;
 constexpr double LitresPerCubicMetre = 1000.0;
-// The limits NormaliseTanks keeps, in the tenths the tanks hold.
-constexpr double WaterLimitSensorHeight = 2500.0;
-constexpr double WaterLimit = 1000.0;
-constexpr double MinTemperature = -400.0;
-constexpr double MaxTemperature = 500.0;
-constexpr double MinDensity = 7000.0;
-constexpr double MaxDensity = 9000.0;
+// The limits NormaliseTanks keeps, in the tenths the tanks hold, as the engine reckons with them.
+constexpr double WaterLimitHeight = WaterLimitSensorHeight;
+constexpr double WaterTop = WaterLimit;
+constexpr double LowestTemperature = MinTemperature;
+constexpr double HighestTemperature = MaxTemperature;
+constexpr double LowestDensity = MinDensity;
+constexpr double HighestDensity = MaxDensity;
 // Closer to a target than this (in tenths) is on it: a sum of steps that should land there may
 // fall short by a rounding error, which must not cost another step.
 constexpr double Reach = 1e-6;
@@ -93,7 +94,7 @@ std::int32_t ToSigned(double tenths) {
 }
 
 double WaterLimitOf(const STankParams& tank) {
-    return tank.Hsens >= WaterLimitSensorHeight ? WaterLimit : static_cast<double>(tank.Hsens);
+    return tank.Hsens >= WaterLimitHeight ? WaterTop : static_cast<double>(tank.Hsens);
 }
 
 // What a step may change, to tell whether it did: the readings and the parts' `on`.
@@ -199,15 +200,15 @@ void ProcessEngine::StepTank(int tank, double dtMs) {
             const double tauMs = d.timeConstantS * 1000.0;
             const double share = tauMs > 0.0 ? -std::expm1(-dtMs / tauMs) : 1.0;
             h.temperature = std::clamp(h.temperature + (d.targetC * 10.0 - h.temperature) * share,
-                                       MinTemperature, MaxTemperature);
+                                       LowestTemperature, HighestTemperature);
         }
-        t.T =
-            ToSigned(std::clamp(h.temperature + temperatureNoise, MinTemperature, MaxTemperature));
+        t.T = ToSigned(
+            std::clamp(h.temperature + temperatureNoise, LowestTemperature, HighestTemperature));
     }
     if (process.density.on) {
         const DensityDrift& d = process.density;
-        if (Advance(h.density, Finite(d.rateKgM3H) * 10.0 * dtMs / MsPerHour, MinDensity,
-                    MaxDensity, Tenths(d.targetKgM3)))
+        if (Advance(h.density, Finite(d.rateKgM3H) * 10.0 * dtMs / MsPerHour, LowestDensity,
+                    HighestDensity, Tenths(d.targetKgM3)))
             process.density.on = false;
         t.P = ToUnsigned(h.density);
     }

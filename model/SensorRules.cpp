@@ -4,15 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "model/Limits.h"
+
 namespace {
 
-constexpr std::uint32_t MinSensorHeight = 1250;  // 125.0 mm
-constexpr std::int32_t MinTemperature = -400;    // -40.0 degC
-constexpr std::int32_t MaxTemperature = 500;     // 50.0 degC
-constexpr std::uint32_t MaxDensity = 9000;       // 900.0 kg/m3
-constexpr std::size_t VersionLength = 10;
-// The record keeps 24 characters, whatever older captions said.
-constexpr std::size_t CopyrightLength = 24;
 // Beyond this a typed number has no 32-bit count of tenths; refusing it early also keeps the
 // conversion to single precision defined.
 constexpr double TypedLimit = 1e12;
@@ -159,21 +154,6 @@ void LimitSensorFields(STankParams& tank) {
         t = std::clamp(t, MinTemperature, MaxTemperature);
     for (std::uint32_t& p : tank.Pn)
         p = std::min(p, MaxDensity);
-}
-
-SensorId ParseSensorIdBytes(std::string_view bytes) {
-    const auto nibble = [&bytes](std::size_t at) {
-        auto c = static_cast<std::uint8_t>(at < bytes.size() ? bytes[at] : '0');
-        // An operator types hex in either case; the gauge's formula alone knows only A to F.
-        if (c >= 'a' && c <= 'f') c = static_cast<std::uint8_t>(c - 'a' + 'A');
-        const auto n = static_cast<std::uint8_t>(c - '0');
-        return static_cast<std::uint8_t>(n > 9 ? n - 7 : n);
-    };
-    SensorId id{};
-    for (std::size_t i = 0; i < id.size(); ++i) {
-        id[i] = static_cast<std::uint8_t>(nibble(2 * i) * 16 + nibble(2 * i + 1));
-    }
-    return id;
 }
 
 void CopySensorParameters(const STankParams& from, STankParams& to) {

@@ -57,12 +57,6 @@ bool StoreSensorNumber(STankParams& tank, int tag, double typed);
 // texts, the spot temperatures and densities.
 void LimitSensorFields(STankParams& tank);
 
-// Eight bytes from an identifier typed as 8-bit text, two characters per byte. No character is
-// refused: the digits and A to F in either case give their hexadecimal values, any other
-// character what the gauge's own formula makes of it; a character missing from a short text
-// counts as '0'.
-SensorId ParseSensorIdBytes(std::string_view bytes);
-
 // "Apply to all": the sensor parameters, the texts and the table file of one tank given to
 // another. The levels, the averages and the sensor counts stay.
 void CopySensorParameters(const STankParams& from, STankParams& to);

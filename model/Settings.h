@@ -3,11 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "model/Limits.h"
 #include "model/TankParams.h"
 #include "model/TankProcess.h"
-
-// Highest serial port number; port numbers are 1 to MaxComPort.
-inline constexpr unsigned MaxComPort = 255;
 
 // A TCP port that stands in for the serial line: the host connects to it instead of opening
 // COM N. Port 0 means the serial line. The address is the local one to listen on, as text
@@ -22,19 +20,21 @@ struct TcpLine {
 // Only ComPort (or Tcp) has an effect: the link always runs at 9600 8N1, whatever the others
 // hold.
 struct SComSettings {
-    std::uint8_t ComPort = 1;
-    std::int32_t ComBaudRate = 9600;
-    std::uint8_t ComBits = 8;
-    std::uint8_t ComParity = 0;
-    std::uint8_t ComStopbits = 0;
+    std::uint8_t ComPort = DefaultComPort;
+    std::int32_t ComBaudRate = DefaultComBaudRate;
+    std::uint8_t ComBits = DefaultComBits;
+    std::uint8_t ComParity = DefaultComParity;
+    std::uint8_t ComStopbits = DefaultComStopbits;
     // Keys of their own (TcpPort, TcpAddress), which readers that know only the serial keys pass
     // over.
     TcpLine Tcp;
 };
 
+// ms; ConvertTime MinConvertTime to MaxConvertTime, AutoCycle at least 2 x ConvertTime. Until
+// Sondrix.ini is read they hold what a file without the keys gives.
 struct SMeasurementSettings {
-    std::int32_t ConvertTime = 3000;  // ms, 1000 to 30000
-    std::int32_t AutoCycle = 6000;    // ms, at least 2 x ConvertTime
+    std::int32_t ConvertTime = DefaultConvertTime;
+    std::int32_t AutoCycle = LimitedAutoCycle(DefaultAutoCycle, DefaultConvertTime);
 };
 
 // The control API for test scripts; not a setting of the gauge system. Off while Listen is

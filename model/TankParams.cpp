@@ -1,8 +1,10 @@
 #include "model/TankParams.h"
 
+#include "model/Limits.h"
+
 STankParams DefaultTank() {
     STankParams tank;
-    tank.Version = std::string(10, '0');
-    tank.Copyright = std::string(24, '0');
+    tank.Version = std::string(VersionLength, '0');
+    tank.Copyright = std::string(CopyrightLength, '0');
     return tank;
 }

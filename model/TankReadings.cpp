@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+#include "model/Limits.h"
 
-// The water track bar stops at 250.0 mm, although the water level itself is limited to
-// 100.0 mm for tall sensors.
-constexpr std::uint32_t WaterBarTop = 2500;
+namespace {
 
 int ToSlider(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, -SliderLimit, SliderLimit));
@@ -85,9 +83,9 @@ TrackBarSetting TrackBarFor(const STankParams& tank, Reading reading) {
         case Reading::WaterLevel:
             return Bar(0, std::min(tank.Hsens, WaterBarTop), tank.Hh2o);
         case Reading::Temperature:
-            return Bar(-400, 500, tank.T);
+            return Bar(MinTemperature, MaxTemperature, tank.T);
         case Reading::Density:
-            return Bar(7000, 9000, tank.P);
+            return Bar(MinDensity, MaxDensity, tank.P);
         case Reading::Layer:
             return Bar(tank.Hh2o, tank.Hoil, tank.Hlay1, true);
     }

@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view Utf16LeBom = "\xFF\xFE";
-constexpr std::string_view Utf16BeBom = "\xFE\xFF";
-
 // The lines of text, or nothing once there would be more than maxLines.
 std::optional<std::vector<std::string>> SplitLines(std::string_view text, std::size_t maxLines) {
     std::vector<std::string> lines;
@@ -34,9 +30,9 @@ std::optional<std::vector<std::string>> SplitLines(std::string_view text, std::s
 std::optional<std::vector<std::string>> SplitEncoded(std::string_view bytes, std::size_t maxLines) {
     if (bytes.starts_with(Utf8Bom)) return SplitLines(bytes.substr(Utf8Bom.size()), maxLines);
     if (bytes.starts_with(Utf16LeBom))
-        return SplitLines(Utf16ToUtf8(bytes.substr(2), false), maxLines);
+        return SplitLines(Utf16ToUtf8(bytes.substr(Utf16LeBom.size()), false), maxLines);
     if (bytes.starts_with(Utf16BeBom))
-        return SplitLines(Utf16ToUtf8(bytes.substr(2), true), maxLines);
+        return SplitLines(Utf16ToUtf8(bytes.substr(Utf16BeBom.size()), true), maxLines);
     return SplitLines(bytes, maxLines);
 }
 

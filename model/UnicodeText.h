@@ -8,6 +8,14 @@
 
 inline constexpr char32_t ReplacementCharacter = 0xFFFD;
 
+// The byte-order marks a text file may start with. A UTF-32 one is told apart from UTF-16 by
+// its two zero bytes, so it is to be checked first.
+inline constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+inline constexpr std::string_view Utf16LeBom = "\xFF\xFE";
+inline constexpr std::string_view Utf16BeBom = "\xFE\xFF";
+inline constexpr std::string_view Utf32LeBom{"\xFF\xFE\0\0", 4};
+inline constexpr std::string_view Utf32BeBom{"\0\0\xFE\xFF", 4};
+
 // Appends code point c to out as UTF-8.
 void AppendUtf8(std::string& out, char32_t c);
 

@@ -1,6 +1,5 @@
 #include "monitor/FrameDescription.h"
 
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -8,14 +7,15 @@
 #include "hostlink/Codec.h"
 #include "hostlink/Commands.h"
 #include "hostlink/ReplyDecoder.h"
+#include "model/ByteText.h"
 #include "monitor/RussianNames.h"
 
 namespace {
 
 std::string HexPair(unsigned value) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02X", value & 0xFFu);
-    return buf;
+    std::string s;
+    AppendHexByte(s, static_cast<std::uint8_t>(value & 0xFFu));
+    return s;
 }
 
 // "0x04 уровень НП", or "0x55" for a code not in the table.
@@ -109,27 +109,7 @@ std::string UnitText(std::string_view text) {
     return "0x" + std::string(text.substr(1, 2));
 }
 
-std::string EscapedText(std::string_view text) {
-    std::string s;
-    s.reserve(text.size() + 4);
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\r') {
-            s += "\\r";
-        } else if (c == '\n') {
-            s += "\\n";
-        } else if (c == '\\') {
-            s += "\\\\";
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            s += "\\x" + HexPair(byte);
-        } else {
-            s += c;
-        }
-    }
-    return s;
-}
-
-std::string HexText(std::string_view text) {
+std::string SpacedHexText(std::string_view text) {
     std::string s;
     s.reserve(text.size() * 3);
     for (const char c : text) {

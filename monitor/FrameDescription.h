@@ -22,11 +22,9 @@ std::string DescribeRow(const TrafficRow& row);
 // The unit of a frame as "0x00", or "".
 std::string UnitText(std::string_view text);
 
-// The text on one line: CR as \r, LF as \n, other control and non-ASCII bytes as \xHH.
-std::string EscapedText(std::string_view text);
-
-// The bytes as upper-case hex pairs separated by blanks.
-std::string HexText(std::string_view text);
+// The bytes as upper-case hex pairs separated by blanks (EscapedText, model/ByteText.h, gives
+// them on one line as text).
+std::string SpacedHexText(std::string_view text);
 
 // Received rows: the dispatcher's outcome, with both check sums for a bad FCS. Sent rows:
 // "отправлен" or "не отправлен". Either way followed by the faults injected into the row.

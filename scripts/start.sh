@@ -5,7 +5,8 @@
 #
 # usage: start.sh [--device PATH | --no-pair] [--settings SDIR] [--scenario FILE] DIR
 #                                         start DIR/sondrix
-#        start.sh --port-of SDIR          print the COM number that SDIR/Sondrix.ini selects
+#        start.sh --port-of [--settings SDIR] DIR
+#            print the COM number that SDIR/Sondrix.ini selects, as DIR/sondrix reads it
 #
 # SDIR is DIR itself unless --settings names another folder (made if it is missing). Sondrix
 # opens COM N, N being ComPort in SDIR/Sondrix.ini; while SDIR/ports exists, COM N is
@@ -25,72 +26,10 @@ usage_error() {
     exit 64
 }
 
-# The COM number of an INI file, read the way Sondrix reads it: the first ComPort of the first
-# [COM CONFIG] section (names without regard to case, blanks around names and values dropped,
-# a value in double quotes taken without them), a decimal 32-bit integer; a positive one keeps
-# its low 8 bits, and 0, a negative number, a missing key or anything else gives 1. Like Sondrix,
-# it reads only a regular file of at most 4 MiB and 100000 lines (a FIFO would block here, and
-# /dev/zero never end), and a file with a UTF-16 byte-order mark as the text it holds; a file
-# Sondrix does not read gives 1.
+# The COM number that SDIR's Sondrix.ini selects, as the program DIR/sondrix itself reads it:
+# asked of the program, so that no second reader of the file has to be kept in step with it.
 port_of() {
-    { [ -f "$1" ] && [ -r "$1" ]; } || { echo 1; return; }
-    [ "$(stat -L -c %s -- "$1")" -le 4194304 ] || { echo 1; return; }
-    local mark port
-    mark=$(head -c 4 -- "$1" | od -An -tx1 | tr -d ' \n')
-    # iconv fails on what does not read back as it was (an odd byte, a lone surrogate).
-    port=$(case $mark in
-        fffe0000* | 0000feff*) exit 1 ;;
-        fffe*) tail -c +3 -- "$1" | iconv -f UTF-16LE -t UTF-8 ;;
-        feff*) tail -c +3 -- "$1" | iconv -f UTF-16BE -t UTF-8 ;;
-        *) cat -- "$1" ;;
-    esac 2> /dev/null | awk '
-        function trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
-        BEGIN { RS = "\r\n|\r|\n"; inCom = 0; found = 0; value = ""; tooMany = 0 }
-        {
-            if (NR > 100000) { tooMany = 1; exit }
-            line = $0
-            if (NR == 1 && substr(line, 1, 3) == "\357\273\277") line = substr(line, 4)
-            t = trim(line)
-            if (t == "") next
-            if (substr(t, 1, 1) == "[") {
-                name = substr(t, 2)
-                close_at = index(name, "]")
-                if (close_at) name = substr(name, 1, close_at - 1)
-                name = tolower(trim(name))
-                # A section that appears again is not read a second time.
-                inCom = !(name in seen) && name == "com config"
-                seen[name] = 1
-                next
-            }
-            if (!inCom || found) next
-            c = substr(t, 1, 1)
-            if (c == ";" || c == "#") next
-            eq = index(line, "=")
-            if (!eq) next
-            if (tolower(trim(substr(line, 1, eq - 1))) != "comport") next
-            value = trim(substr(line, eq + 1))
-            found = 1
-        }
-        END {
-            if (tooMany) { print 1; exit }
-            n = length(value)
-            if (n >= 2 && substr(value, 1, 1) == "\"" && substr(value, n, 1) == "\"")
-                value = substr(value, 2, n - 2)
-            if (!found) value = "1"
-            sign = substr(value, 1, 1)
-            if (sign == "+" || sign == "-") value = substr(value, 2)
-            if (value == "" || value ~ /[^0-9]/) { print 1; exit }
-            limit = sign == "-" ? 2147483648 : 2147483647
-            m = 0
-            for (i = 1; i <= length(value); i++) {
-                m = m * 10 + substr(value, i, 1)
-                if (m > limit) { print 1; exit }
-            }
-            if (sign == "-" || m == 0) { print 1; exit }
-            m = m % 256
-            print (m == 0 ? 1 : m)
-        }') || port=1
-    echo "${port:-1}"
+    "$1/sondrix" --dir "$2" --print-setting ComPort
 }
 
 device=""
@@ -120,7 +59,7 @@ while [ $# -gt 0 ]; do
             scenario=$(realpath -s -- "$2")
             shift 2
             ;;
-        -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h | --help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) usage_error "unknown option $1" ;;
         *)
             [ -z "$dir" ] || usage_error "one program folder only"
@@ -132,15 +71,15 @@ done
 [ -n "$dir" ] || usage_error "the program folder is missing"
 settings=${settings:-$dir}
 
+[ -x "$dir/sondrix" ] || { echo "start.sh: there is no program $dir/sondrix" >&2; exit 69; }
 if [ "$port_only" = 1 ]; then
-    port_of "$settings/Sondrix.ini"
+    port_of "$dir" "$settings"
     exit 0
 fi
-[ -x "$dir/sondrix" ] || { echo "start.sh: there is no program $dir/sondrix" >&2; exit 69; }
 mkdir -p -- "$settings"
 dir=$(cd "$dir" && pwd)
 settings=$(cd "$settings" && pwd)
-port=$(port_of "$settings/Sondrix.ini")
+port=$(port_of "$dir" "$settings")
 ports=$settings/ports
 com=$ports/com$port
 host=$ports/host$port

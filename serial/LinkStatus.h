@@ -1,36 +1,39 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
+#include <cstdint>
 
 // Both buffers of the link hold a text and its terminating zero byte.
 inline constexpr std::size_t LinkBufferSize = 1000;
 
-// Texts the link puts into the link status field.
-inline constexpr std::string_view StatusOpened = "";
-inline constexpr std::string_view StatusCannotOpen = "Не удалось открыть порт";
-inline constexpr std::string_view StatusCannotReadSettings = "Не удалось считать DCB";
-inline constexpr std::string_view StatusCannotSetSettings = "Не удалось установить DCB";
-// A termios port has no per-port time-outs that could be refused (the threads wait with
-// poll()), so nothing shows this text on Linux; it is kept with its siblings.
-inline constexpr std::string_view StatusCannotSetTimeouts = "Не удалось установить тайм-ауты";
-inline constexpr std::string_view StatusWriteFailed = "Ошибка передачи";
-inline constexpr std::string_view StatusWritten = " ";
+// What the link reports for the link status field. The windows word it (ui/OperatorTexts.h);
+// Opened clears the field and Written leaves a blank in it.
+enum class LinkStatus : std::uint8_t {
+    Opened,
+    CannotOpen,
+    CannotReadSettings,
+    CannotSetSettings,
+    // A termios port has no per-port time-outs that could be refused (the threads wait with
+    // poll()), so nothing reports this on Linux; it is kept with its siblings.
+    CannotSetTimeouts,
+    WriteFailed,
+    Written,
+};
 
 // How opening a port device ended.
 enum class OpenResult { Opened, CannotOpen, CannotReadSettings, CannotSetSettings };
 
-// The status text for an open: which step failed decides it, not the errno.
-constexpr std::string_view StatusText(OpenResult result) {
+// The status an open reports: which step failed decides it, not the errno.
+constexpr LinkStatus StatusOf(OpenResult result) {
     switch (result) {
         case OpenResult::Opened:
-            return StatusOpened;
+            return LinkStatus::Opened;
         case OpenResult::CannotOpen:
-            return StatusCannotOpen;
+            return LinkStatus::CannotOpen;
         case OpenResult::CannotReadSettings:
-            return StatusCannotReadSettings;
+            return LinkStatus::CannotReadSettings;
         case OpenResult::CannotSetSettings:
-            return StatusCannotSetSettings;
+            return LinkStatus::CannotSetSettings;
     }
-    return StatusCannotOpen;
+    return LinkStatus::CannotOpen;
 }

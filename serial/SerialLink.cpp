@@ -55,7 +55,7 @@ bool SerialLink::ComOpen(unsigned port) {
     const NameStamp name = StampOf(path);
     const OpenedPort opened = OpenPortDevice(path);
     if (opened.result != OpenResult::Opened) {
-        ShowStatus(StatusText(opened.result));
+        ShowStatus(StatusOf(opened.result));
         return false;
     }
     ReceiveBuffer.fill(0);
@@ -72,10 +72,10 @@ bool SerialLink::ComOpen(unsigned port) {
             session_.reset();
         else
             ClosePortDevice(opened.fd);
-        ShowStatus(StatusCannotOpen);
+        ShowStatus(LinkStatus::CannotOpen);
         return false;
     }
-    ShowStatus(StatusOpened);
+    ShowStatus(LinkStatus::Opened);
     return true;
 }
 
@@ -88,7 +88,7 @@ void SerialLink::ComClose() {
 void SerialLink::ComWrite(std::string_view reply) {
     // Closed: there is no writer and nothing to report to.
     if (!session_) return;
-    if (session_->Writer().Submit(reply)) ShowStatus(StatusWriteFailed);
+    if (session_->Writer().Submit(reply)) ShowStatus(LinkStatus::WriteFailed);
 }
 
 bool SerialLink::IsOpen() const {
@@ -125,9 +125,9 @@ void SerialLink::ShowWriteResult(std::uint64_t token, bool WriteSucceeded) {
             if (link.Serves(token)) link.session_->Writer().Report().Complete();
         }
     } finish{*this, token};
-    ShowStatus(WriteSucceeded ? StatusWritten : StatusWriteFailed);
+    ShowStatus(WriteSucceeded ? LinkStatus::Written : LinkStatus::WriteFailed);
 }
 
-void SerialLink::ShowStatus(std::string_view text) {
-    if (hooks_.ShowStatus) hooks_.ShowStatus(text);
+void SerialLink::ShowStatus(LinkStatus status) {
+    if (hooks_.ShowStatus) hooks_.ShowStatus(status);
 }

@@ -19,8 +19,8 @@ class PortSession;
 struct SerialLinkHooks {
     // One batch of received bytes, exactly as one read delivered it (the dispatcher).
     std::function<void(std::string_view)> DeliverRequest;
-    // A text for the link status field.
-    std::function<void(std::string_view)> ShowStatus;
+    // What the link status field is to show.
+    std::function<void(LinkStatus)> ShowStatus;
 };
 
 // The device that COM n stands for: programDir/ports/comN when programDir/ports exists,
@@ -51,7 +51,7 @@ private:
     bool Serves(std::uint64_t token) const;
     void DeliverRequest(std::uint64_t token);
     void ShowWriteResult(std::uint64_t token, bool WriteSucceeded);
-    void ShowStatus(std::string_view text);
+    void ShowStatus(LinkStatus status);
 
     std::string programDir_;
     MainThreadRunner& mainThread_;

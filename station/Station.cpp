@@ -6,7 +6,6 @@
 #include "config/Config.h"
 #include "model/CalTables.h"
 #include "model/TankRules.h"
-#include "serial/LinkStatus.h"
 
 namespace {
 
@@ -40,12 +39,12 @@ Station::Station(SystemState& state, const QString& settingsDir, NumberFormat nu
                                 emit hostActive();
                                 dispatcher_.DispatchRequest(text);
                             },
-                            [this](std::string_view text) { ReportLinkStatus(text); }}),
+                            [this](LinkStatus status) { ReportLinkStatus(status); }}),
       tcp_(TcpLinkHooks{[this](std::string_view text) {
                             emit hostActive();
                             dispatcher_.DispatchRequest(text);
                         },
-                        [this](std::string_view text) { ReportLinkStatus(text); },
+                        [this](const LinkStatusShown& status) { ReportLinkStatus(status); },
                         [this](TcpHostEvent event, std::string_view address) {
                             ReportHostEvent(event, address);
                         }}),
@@ -105,10 +104,10 @@ void Station::Stop() {
     if (wasOpen) emit portClosed(port);
 }
 
-std::string Station::Save() {
-    std::string error = SaveConfig(state_.IniPath, state_);
-    if (!error.empty()) emit saveFailed(FromUtf8(error));
-    return error;
+FileStatus Station::Save() {
+    const FileStatus result = SaveConfig(state_.IniPath, state_);
+    if (!result.Ok()) emit saveFailed(result);
+    return result;
 }
 
 bool Station::Open() {
@@ -124,7 +123,7 @@ bool Station::Open() {
     if (opened) {
         emit portOpened(LinePort());
     } else {
-        emit portOpenFailed(LinePort(), FromUtf8(linkStatus_));
+        emit portOpenFailed(LinePort(), linkStatus_);
     }
     emit connectionChanged(Line().IsOpen());
     return opened;
@@ -192,9 +191,10 @@ void Station::ReloadTables() {
     ShowTableStatus(LoadCalTables(state_));
 }
 
-void Station::ShowTableStatus(const std::string& text) {
-    ShowLinkStatus(text);
-    if (!text.empty()) emit tableNotLoaded(FromUtf8(text));
+void Station::ShowTableStatus(std::optional<int> notLoaded) {
+    // Tables that all load clear the field, as an open line does.
+    ShowLinkStatus(notLoaded ? LinkStatusShown::TableNotLoaded(*notLoaded) : LinkStatusShown());
+    if (notLoaded) emit tableNotLoaded(*notLoaded);
 }
 
 void Station::SetCurrentTank(int tank) {
@@ -203,19 +203,19 @@ void Station::SetCurrentTank(int tank) {
     emit currentTankChanged(tank);
 }
 
-void Station::ShowLinkStatus(std::string_view text) {
+void Station::ShowLinkStatus(const LinkStatusShown& status) {
     // A good write reports the same blank again and again: only a change reaches the views.
-    if (text == linkStatus_) return;
-    linkStatus_.assign(text);
-    emit linkStatusChanged(FromUtf8(text));
+    if (status == linkStatus_) return;
+    linkStatus_ = status;
+    emit linkStatusChanged(linkStatus_);
 }
 
-void Station::ReportLinkStatus(std::string_view text) {
-    if (text == StatusWriteFailed) {
+void Station::ReportLinkStatus(const LinkStatusShown& status) {
+    if (status == LinkStatusShown(LinkStatus::WriteFailed)) {
         tap_.WriteFailed();
         emit writeFailed();
     }
-    ShowLinkStatus(text);
+    ShowLinkStatus(status);
 }
 
 void Station::ShowResults(const MeasurementResults& results) {

@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "config/FileIo.h"
 #include "hostlink/Dispatcher.h"
 #include "model/Measurement.h"
 #include "model/Settings.h"
 #include "serial/SerialLink.h"
+#include "station/LinkStatusShown.h"
 #include "station/ProcessRunner.h"
 #include "station/QtMainThreadRunner.h"
 #include "station/QtTimer.h"
@@ -46,8 +48,8 @@ public:
     // Timers off, tables freed, port closed. Runs once; the destructor runs it too.
     void Stop();
 
-    // Saves every setting; an empty text on success, otherwise the message (also signalled).
-    std::string Save();
+    // Saves every setting into IniPath; why it failed, if it did (also signalled).
+    FileStatus Save();
 
     // The port menu: COM port becomes ComPort too, and is opened (an open one is closed first).
     // On a TCP line this returns to the serial line.
@@ -74,12 +76,12 @@ public:
     // The operator's values (Tanks) were changed by someone other than the windows: a driver
     // outside them calls this, after applying the windows' limits, so that every view shows it.
     void NotifyTanksChanged() { emit tanksChanged(); }
-    // A text for the link status field from a view; shown like the link's own.
-    void ShowLinkStatus(std::string_view text);
-    const std::string& LinkStatus() const { return linkStatus_; }
-    // What the serial link reports (its status hook). A failed write counts for the traffic
-    // monitor; a pty cannot make one, so tests report it here.
-    void ReportLinkStatus(std::string_view text);
+    // What the link status field is to show, from a view; shown like the link's own.
+    void ShowLinkStatus(const LinkStatusShown& status);
+    const LinkStatusShown& ShownLinkStatus() const { return linkStatus_; }
+    // What the line reports (its status hook). A failed write counts for the traffic monitor; a
+    // pty cannot make one, so tests report it here.
+    void ReportLinkStatus(const LinkStatusShown& status);
 
     SystemState& State() { return state_; }
     const QString& SettingsDir() const { return settingsDir_; }
@@ -104,11 +106,11 @@ signals:
     void measurementEnded(const MeasurementResults& results);
     void tanksChanged();
     void measurementFieldChanged(const QString& text);
-    void linkStatusChanged(const QString& text);
+    void linkStatusChanged(const LinkStatusShown& status);
     void connectionChanged(bool open);
     // The port did not open: at start-up, from the port menu or a reconnect.
-    // port is the TCP port on a TCP line (TcpLineInUse()).
-    void portOpenFailed(unsigned port, const QString& reason);
+    // port is the TCP port on a TCP line (TcpLineInUse()); reason is the link status field then.
+    void portOpenFailed(unsigned port, const LinkStatusShown& reason);
     void portOpened(unsigned port);
     void portClosed(unsigned port);
     // A host of the TCP line connected, left, or was turned away (one host at a time);
@@ -117,10 +119,12 @@ signals:
     void hostDisconnected(const QString& address);
     void hostRefused(const QString& address);
     void writeFailed();
-    void tableNotLoaded(const QString& message);
+    // The calibration table of this tank (index 0..15) is the first that did not load.
+    void tableNotLoaded(int tank);
     // Every text the host sends, garbage included.
     void hostActive();
-    void saveFailed(const QString& message);
+    // Saving into IniPath failed.
+    void saveFailed(const FileStatus& why);
     // Faults act on the wire (on), or no longer do: set or cleared, or their viewers gone.
     void faultsChanged(bool on);
     // A process was set, stopped, or reached its target; tanksChanged tells of the moved values.
@@ -135,7 +139,7 @@ private:
     void ShowResults(const MeasurementResults& results) override;
     void ShowMeasurementField(std::string_view text) override;
 
-    void ShowTableStatus(const std::string& text);
+    void ShowTableStatus(std::optional<int> notLoaded);
     bool Open();
     const LineLink& Line() const;
     LineLink& Line();
@@ -158,7 +162,7 @@ private:
     TcpLink tcp_;
     ProcessRunner processes_;
     ScenarioPlayer player_;
-    std::string linkStatus_;
+    LinkStatusShown linkStatus_;
     unsigned portNumber_ = 1;
     int currentTank_ = 0;
     bool started_ = false;

@@ -99,12 +99,12 @@ bool TcpLink::ComOpen(const TcpLine& line) {
     sockaddr_storage address{};
     socklen_t length = 0;
     if (!MakeAddress(line, address, length)) {
-        ShowStatus(StatusCannotOpen);
+        ShowStatus(LinkStatus::CannotOpen);
         return false;
     }
     int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        ShowStatus(StatusCannotOpen);
+        ShowStatus(LinkStatus::CannotOpen);
         return false;
     }
     // A port just closed by this or an earlier run (connections in TIME_WAIT) opens again at once.
@@ -112,7 +112,7 @@ bool TcpLink::ComOpen(const TcpLine& line) {
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
         ::listen(fd, ListenQueue) != 0) {
         CloseSocket(fd);
-        ShowStatus(StatusCannotOpen);
+        ShowStatus(LinkStatus::CannotOpen);
         return false;
     }
     listener_ = fd;
@@ -122,7 +122,7 @@ bool TcpLink::ComOpen(const TcpLine& line) {
         TakeConnections();
         --callbacks_;
     });
-    ShowStatus(StatusOpened);
+    ShowStatus(LinkStatus::Opened);
     return true;
 }
 
@@ -181,6 +181,7 @@ void TcpLink::AttachHost(int fd, std::string address) {
     SetHostOptions(fd);
     host_ = fd;
     hostAddress_ = std::move(address);
+    hostShown_ = LinkStatusShown::HostAddress(hostAddress_);
     ++session_;
     have_ = 0;
     backlog_.clear();
@@ -199,7 +200,7 @@ void TcpLink::AttachHost(int fd, std::string address) {
     });
     const std::string shown = hostAddress_;
     Event(TcpHostEvent::Connected, shown);
-    if (host_ == fd) ShowStatus(shown);
+    if (host_ == fd) ShowStatus(LinkStatusShown::HostAddress(shown));
 }
 
 // Reads what waits (one byte of the buffer stays for the terminating zero). A text that ends with
@@ -268,7 +269,7 @@ void TcpLink::HostGone() {
     if (session_ != session) return;
     DropHost();
     Event(TcpHostEvent::Disconnected, address);
-    if (session_ == session + 1 && host_ < 0) ShowStatus(StatusOpened);
+    if (session_ == session + 1 && host_ < 0) ShowStatus(LinkStatus::Opened);
 }
 
 void TcpLink::DropHost() {
@@ -277,6 +278,7 @@ void TcpLink::DropHost() {
     Retire(write_);
     CloseSocket(host_);
     hostAddress_.clear();
+    hostShown_ = LinkStatusShown();
     have_ = 0;
     backlog_.clear();
     ++session_;
@@ -289,7 +291,7 @@ void TcpLink::ComWrite(std::string_view reply) {
     reply = reply.substr(0, ::strnlen(reply.data(), reply.size()));
     if (!backlog_.empty()) {
         if (backlog_.size() + reply.size() > MaxBacklog) {
-            ShowStatus(StatusWriteFailed);
+            ShowStatus(LinkStatus::WriteFailed);
             return;
         }
         backlog_.append(reply);
@@ -301,12 +303,12 @@ void TcpLink::ComWrite(std::string_view reply) {
     } while (sent < 0 && errno == EINTR);
     if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
         // The host is gone; reading finds that out and frees the line.
-        ShowStatus(StatusWriteFailed);
+        ShowStatus(LinkStatus::WriteFailed);
         return;
     }
     const auto taken = static_cast<std::size_t>(std::max<ssize_t>(sent, 0));
     if (taken == reply.size()) {
-        ShowStatus(hostAddress_);
+        ShowStatus(hostShown_);
         return;
     }
     backlog_.append(reply.substr(taken));
@@ -324,17 +326,17 @@ void TcpLink::Flush() {
         if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) return;
         backlog_.clear();
         write_->setEnabled(false);
-        ShowStatus(StatusWriteFailed);
+        ShowStatus(LinkStatus::WriteFailed);
         return;
     }
     backlog_.erase(0, static_cast<std::size_t>(sent));
     if (!backlog_.empty()) return;
     write_->setEnabled(false);
-    ShowStatus(hostAddress_);
+    ShowStatus(hostShown_);
 }
 
-void TcpLink::ShowStatus(std::string_view text) {
-    if (hooks_.ShowStatus) hooks_.ShowStatus(text);
+void TcpLink::ShowStatus(const LinkStatusShown& status) {
+    if (hooks_.ShowStatus) hooks_.ShowStatus(status);
 }
 
 void TcpLink::Event(TcpHostEvent event, const std::string& address) {

@@ -15,6 +15,7 @@
 #include "serial/LineLink.h"
 #include "serial/LinkStatus.h"
 #include "serial/ReadThread.h"
+#include "station/LinkStatusShown.h"
 
 // What happened to a host of the TCP line.
 enum class TcpHostEvent { Connected, Disconnected, Refused };
@@ -23,8 +24,9 @@ enum class TcpHostEvent { Connected, Disconnected, Refused };
 struct TcpLinkHooks {
     // One text of the host, joined from its pieces as the serial line joins them.
     std::function<void(std::string_view)> DeliverRequest;
-    // A text for the link status field: the connected host's address, or a status of the link.
-    std::function<void(std::string_view)> ShowStatus;
+    // What the link status field is to show: a status of the link, or the connected host's
+    // address once a reply has reached it.
+    std::function<void(const LinkStatusShown&)> ShowStatus;
     // A host connected, left, or was turned away; address is "ADDR:PORT" of the host.
     std::function<void(TcpHostEvent, std::string_view address)> HostEvent;
 };
@@ -67,8 +69,8 @@ public:
     TcpLink& operator=(const TcpLink&) = delete;
 
     // Listens on line.address:line.port (port 0: one the kernel picks, for tests). A line that
-    // is open is closed first. False, with StatusCannotOpen shown, when the address is not one or
-    // the port cannot be had.
+    // is open is closed first. False, with LinkStatus::CannotOpen shown, when the address is not
+    // one or the port cannot be had.
     bool ComOpen(const TcpLine& line);
     // Stops listening and lets the host go.
     void ComClose() override;
@@ -97,7 +99,7 @@ private:
     void HostGone();
     void DropHost();
     void Flush();
-    void ShowStatus(std::string_view text);
+    void ShowStatus(const LinkStatusShown& status);
     void Event(TcpHostEvent event, const std::string& address);
     void Retire(std::unique_ptr<QSocketNotifier>& notifier);
 
@@ -105,6 +107,9 @@ private:
     int listener_ = -1;
     int host_ = -1;
     std::string hostAddress_;
+    // What a reply that reached the host shows, made once per host: the reply path allocates
+    // nothing.
+    LinkStatusShown hostShown_;
     // Counts hosts, so that code that called out to a hook sees whether its host is still there.
     std::uint64_t session_ = 0;
     int callbacks_ = 0;  // notifier or timer calls under way

@@ -16,7 +16,7 @@ std::string PollPlan(const std::vector<std::string>& words, HostPlan& plan) {
     plan.poll = true;
     std::size_t i = 1;
     for (; i + 1 < words.size() && words[i].starts_with("--"); i += 2) {
-        const auto v = ParseNumber(words[i + 1], 1, 86400000);
+        const auto v = ParseIntegerArgument(words[i + 1], 1, 86400000);
         if (!v || (words[i] != "--every" && words[i] != "--count"))
             return "poll takes --every MS and --count N";
         (words[i] == "--every" ? plan.every : plan.count) = *v;
@@ -65,7 +65,7 @@ std::string PlanFromWords(const std::vector<std::string>& words, HostPlan& plan)
     const auto command = ParseCommand(verb);
     if (!command) return "unknown command: " + verb;
     if (words.size() < 2) return "a unit is needed";
-    const auto unit = ParseNumber(words[1], 0, 255);
+    const auto unit = ParseIntegerArgument(words[1], 0, 255);
     if (!unit) return "not a unit 0..255: " + words[1];
     const BuiltRequest built =
         BuildRequest(*command, static_cast<std::uint8_t>(*unit), {words.begin() + 2, words.end()});
@@ -101,7 +101,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.error = "unknown option " + option;
             return line;
         }
-        const auto ms = ParseNumber(value, 1, 600000);
+        const auto ms = ParseIntegerArgument(value, 1, 600000);
         if (!ms) {
             line.error = "--timeout takes milliseconds, 1 to 600000";
             return line;

@@ -2,14 +2,15 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
 #include "hostlink/Codec.h"
 #include "hostlink/Commands.h"
 #include "hostlink/Encodings.h"
+#include "hostlink/ReplyDecoder.h"
+#include "model/SensorIdText.h"
 
-std::optional<long> ParseNumber(const std::string& text, long lo, long hi) {
+std::optional<long> ParseIntegerArgument(const std::string& text, long lo, long hi) {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
     errno = 0;
     char* end = nullptr;
@@ -22,7 +23,7 @@ std::optional<std::uint8_t> ParseCommand(const std::string& text) {
     for (const CommandInfo& command : CommandTable) {
         if (command.name == text) return static_cast<std::uint8_t>(command.code);
     }
-    if (const auto n = ParseNumber(text, 0, 255)) return static_cast<std::uint8_t>(*n);
+    if (const auto n = ParseIntegerArgument(text, 0, 255)) return static_cast<std::uint8_t>(*n);
     return std::nullopt;
 }
 
@@ -34,12 +35,12 @@ std::optional<std::vector<std::uint8_t>> ParseUnits(const std::string& text) {
         const std::string part = text.substr(start, comma - start);
         const std::size_t dash = part.find('-', 1);
         if (dash == std::string::npos) {
-            const auto u = ParseNumber(part, 0, 255);
+            const auto u = ParseIntegerArgument(part, 0, 255);
             if (!u) return std::nullopt;
             units.push_back(static_cast<std::uint8_t>(*u));
         } else {
-            const auto a = ParseNumber(part.substr(0, dash), 0, 255);
-            const auto b = ParseNumber(part.substr(dash + 1), 0, 255);
+            const auto a = ParseIntegerArgument(part.substr(0, dash), 0, 255);
+            const auto b = ParseIntegerArgument(part.substr(dash + 1), 0, 255);
             if (!a || !b || *a > *b) return std::nullopt;
             for (long u = *a; u <= *b; ++u)
                 units.push_back(static_cast<std::uint8_t>(u));
@@ -61,13 +62,6 @@ bool IsIdParameter(long n) {
     return parameter && parameter->value == ParameterValue::Id;
 }
 
-bool IsHexId(const std::string& s) {
-    if (s.size() != 16) return false;
-    for (char c : s)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 }  // namespace
 
 BuiltRequest BuildRequest(std::uint8_t command, std::uint8_t unit,
@@ -84,17 +78,16 @@ BuiltRequest BuildRequest(std::uint8_t command, std::uint8_t unit,
     }
     if (wanted == 0) return {r, ""};
 
-    const auto param = ParseNumber(args[0], 0, 255);
+    const auto param = ParseIntegerArgument(args[0], 0, 255);
     if (!param) return {std::nullopt, "not a parameter number 0..255: " + args[0]};
     HexByte(r.data, static_cast<std::uint32_t>(*param));
     if (wanted == 2) {
         if (IsIdParameter(*param)) {
-            if (!IsHexId(args[1]))
-                return {std::nullopt, "a sensor ID is 16 hex digits: " + args[1]};
-            for (char c : args[1])
-                r.data += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const std::optional<SensorId> id = ParseSensorIdHex(args[1]);
+            if (!id) return {std::nullopt, "a sensor ID is 16 hex digits: " + args[1]};
+            HexId(r.data, *id);
         } else {
-            const auto value = ParseNumber(args[1], -32768, 65535);
+            const auto value = ParseIntegerArgument(args[1], -32768, 65535);
             if (!value) return {std::nullopt, "not a 16-bit value: " + args[1]};
             HexWord(r.data, static_cast<std::uint32_t>(*value));
         }
@@ -129,25 +122,6 @@ std::string Unescape(const std::string& text) {
             i += 2;
         } else
             out += c;
-    }
-    return out;
-}
-
-std::string Escape(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\\')
-            out += "\\\\";
-        else if (c < 0x20 || c >= 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        } else
-            out += static_cast<char>(c);
     }
     return out;
 }

@@ -12,9 +12,9 @@ struct HostRequest {
     std::string data;  // data digits
 };
 
-// Reads a number written in decimal or as 0x-prefixed hex. Nothing when it is not one or lies
-// outside [lo, hi].
-std::optional<long> ParseNumber(const std::string& text, long lo, long hi);
+// Reads a whole number as a command line writes it: decimal, 0x-prefixed hex or 0-prefixed octal,
+// as strtol does. Nothing when it is not one or lies outside [lo, hi].
+std::optional<long> ParseIntegerArgument(const std::string& text, long lo, long hi);
 
 // Reads a command name ("status", "level", ...) or code ("0x04", "4").
 std::optional<std::uint8_t> ParseCommand(const std::string& text);
@@ -35,7 +35,6 @@ BuiltRequest BuildRequest(std::uint8_t command, std::uint8_t unit,
 // The complete frame: "@", unit, command, length, data, FCS, "*", CR.
 std::string EncodeRequest(const HostRequest& request);
 
-// Turns C-style escapes (\r, \n, \\, \xHH) into bytes, for raw frames typed on a command line.
+// Turns C-style escapes (\r, \n, \\, \xHH) into bytes, for raw frames typed on a command line:
+// the reverse of EscapedText (model/ByteText.h), which the tool prints frames with.
 std::string Unescape(const std::string& text);
-// Shows control bytes as escapes, so a frame prints on one line.
-std::string Escape(const std::string& bytes);

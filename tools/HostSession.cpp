@@ -7,6 +7,7 @@
 #include "hostlink/Codec.h"
 #include "hostlink/Commands.h"
 #include "hostlink/ReplyDecoder.h"
+#include "model/ByteText.h"
 
 int Classify(const std::string& reply) {
     if (reply.empty()) return ExitNoReply;
@@ -92,21 +93,22 @@ HostSession::Exchange HostSession::Transact(const std::string& frame, bool reply
 }
 
 int HostSession::Single(const std::string& frame, bool replyExpected) {
-    std::printf("-> %s\n", Escape(frame).c_str());
+    std::printf("-> %s\n", EscapedText(frame).c_str());
     const Exchange e = Transact(frame, replyExpected);
     if (e.status == ExitDevice) {
         std::fprintf(stderr, "sondrix-host: the device does not take data\n");
         return ExitDevice;
     }
     for (const std::string& other : e.skipped)
-        std::printf("<- %s  (not the reply to this request; skipped)\n", Escape(other).c_str());
+        std::printf("<- %s  (not the reply to this request; skipped)\n",
+                    EscapedText(other).c_str());
     if (e.reply.empty()) {
         std::printf(replyExpected ? "<- no reply within %lld ms\n"
                                   : "<- no reply within %lld ms (none expected)\n",
                     static_cast<long long>(options_.timeout.count()));
         return e.status;
     }
-    std::printf("<- %s  (%.1f ms)\n   %s\n", Escape(e.reply).c_str(), e.ms,
+    std::printf("<- %s  (%.1f ms)\n   %s\n", EscapedText(e.reply).c_str(), e.ms,
                 Describe(e.reply).c_str());
     return e.status;
 }
@@ -134,7 +136,7 @@ int HostSession::Poll(const HostPlan& plan) {
             ++counts[e.status];
             if (!e.reply.empty()) latencies.push_back(e.ms);
             std::printf("%s %s  %.1f ms\n", Clock().c_str(),
-                        e.reply.empty() ? ("no reply to " + Escape(frame)).c_str()
+                        e.reply.empty() ? ("no reply to " + EscapedText(frame)).c_str()
                                         : Describe(e.reply).c_str(),
                         e.ms);
             std::fflush(stdout);

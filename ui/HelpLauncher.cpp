@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "ui/Messages.h"
+#include "ui/OperatorTexts.h"
 
 // help/CMakeLists.txt gives both from the install layout; these are the usual ones.
 #ifndef SONDRIX_DOC_FROM_PROGRAM
@@ -91,7 +92,7 @@ bool HelpLauncher::Open(QWidget* owner, const QString& fileName, bool report) co
         const QString pages = LocatePages(fileName);
         opened = !pages.isEmpty() && browser_() && opener_(QUrl::fromLocalFile(pages));
     }
-    if (!opened && report) ShowMessage(owner, QStringLiteral("Не найден файл ") + fileName);
+    if (!opened && report) ShowMessage(owner, HelpFileMissingText(fileName));
     return opened;
 }
 

@@ -41,14 +41,14 @@ QString FormatInteger(std::int64_t value) {
     return NumberLocale().toString(static_cast<qlonglong>(value));
 }
 
-std::optional<double> ParseNumber(const QString& text) {
+std::optional<double> ParseLocaleNumber(const QString& text) {
     bool ok = false;
     const double value = NumberLocale().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
-std::optional<std::int32_t> ParseInteger(const QString& text) {
+std::optional<std::int32_t> ParseLocaleInteger(const QString& text) {
     bool ok = false;
     const int value = NumberLocale().toInt(text.trimmed(), &ok);
     if (!ok) return std::nullopt;

@@ -23,10 +23,10 @@ QString FormatInteger(std::int64_t value);
 
 // A typed number with the locale's decimal separator; nothing when it does not convert or is
 // not finite.
-std::optional<double> ParseNumber(const QString& text);
+std::optional<double> ParseLocaleNumber(const QString& text);
 
 // A typed whole number that fits 32 signed bits; nothing otherwise.
-std::optional<std::int32_t> ParseInteger(const QString& text);
+std::optional<std::int32_t> ParseLocaleInteger(const QString& text);
 
 // The separators that the grouped result texts and the calibration tables use, as UTF-8.
 NumberFormat SystemNumberFormat();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/Limits.h"
 #include "model/Settings.h"
 
 // The rules of the measurement parameters window, apart from any widget: which values it adopts
@@ -10,8 +11,6 @@
 
 // The Tag of the measurement-duration edit; any other Tag is the polling period.
 inline constexpr int DurationTag = 1;
-inline constexpr std::int32_t MinConvertTime = 1000;
-inline constexpr std::int32_t MaxConvertTime = 30000;
 
 struct MeasurementWindowTexts {
     std::int32_t convertTime = 0;  // what Edit1 shows

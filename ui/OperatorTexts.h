@@ -2,23 +2,34 @@
 
 #include <QString>
 
-// The link status field's text when the port did not open at start-up: "cannot open port No. N".
-inline QString PortNotOpenedText(unsigned port) {
-    return QStringLiteral("Не могу открыть порт №") + QString::number(port);
-}
+#include <string>
+
+#include "config/FileIo.h"
+#include "serial/LinkStatus.h"
+#include "station/LinkStatusShown.h"
+
+// The operator's texts, in one table: the layers below the windows report codes, and the
+// windows, the headless log and the control API word them here.
+
+// The link status field.
+QString LinkStatusText(LinkStatus status);
+QString LinkStatusText(const LinkStatusShown& shown);
+// "cannot open port No. N": the field's text when the port did not open at start-up.
+QString PortNotOpenedText(unsigned port);
+// "table No. N does not load", N being the tank index 0..15.
+QString TableNotLoadedText(int tank);
+
+// Why a file could not be read or written, in a few words.
+QString FileErrorText(const FileStatus& status);
+// A failed save of Sondrix.ini: the file and the reason.
+QString SaveFailureText(const std::string& path, const FileStatus& status);
+// A file the traffic monitor could not write.
+QString FileNotWrittenText(const QString& path);
+// A help document that is nowhere to be found, by its bare name.
+QString HelpFileMissingText(const QString& fileName);
 
 // A second Sondrix on a settings folder that another one holds.
-inline QString FolderInUseText(const QString& folder, qint64 pid) {
-    return QStringLiteral(
-               "Папка настроек %1 уже занята другой копией Sondrix (процесс %2). "
-               "Вторая копия не запускается.")
-        .arg(folder)
-        .arg(pid);
-}
+QString FolderInUseText(const QString& folder, qint64 pid);
 
 // The prompt of the control API's address, set from the settings menu.
-inline QString ControlApiPromptText() {
-    return QStringLiteral(
-        "Адрес управляющего API: [адрес:]порт, например 8080 или 127.0.0.1:8080.\n"
-        "Пусто: API выключен. Действует со следующего запуска программы.");
-}
+QString ControlApiPromptText();

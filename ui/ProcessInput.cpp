@@ -33,7 +33,7 @@ public:
         if (failed_) return std::nullopt;
         const QString text = texts_[static_cast<int>(rule.field)].trimmed();
         if (rule.optional && text.isEmpty()) return std::nullopt;
-        const std::optional<double> value = ParseNumber(text);
+        const std::optional<double> value = ParseLocaleNumber(text);
         if (value && *value >= rule.low && *value <= rule.high) return value;
         Fail(rule.field, QStringLiteral("%1: «%2» — нужно число от %3 до %4%5%6.")
                                  .arg(QString::fromUtf8(rule.name), text,

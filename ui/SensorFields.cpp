@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "config/IniValues.h"
+#include "model/SensorIdText.h"
 #include "station/Cp1251.h"
 #include "ui/LocaleNumbers.h"
 
@@ -56,10 +56,10 @@ bool StoreSensorField(STankParams& tank, int tag, const QString& text) {
     }
     // The heights take whole numbers only, as the window's integer edits read them.
     if (IsHeightGroup(tag / 10)) {
-        const std::optional<std::int32_t> whole = ParseInteger(text);
+        const std::optional<std::int32_t> whole = ParseLocaleInteger(text);
         return whole && StoreSensorNumber(tank, tag, *whole);
     }
-    const std::optional<double> typed = ParseNumber(text);
+    const std::optional<double> typed = ParseLocaleNumber(text);
     return typed && StoreSensorNumber(tank, tag, *typed);
 }
 

@@ -52,7 +52,7 @@ bool TFSystem::eventFilter(QObject* watched, QEvent* event) {
 
 void TFSystem::Edit1KeyDown(QLineEdit* edit) {
     const int tag = edit->property("Tag").toInt();
-    if (!AdoptMeasurementValue(tag, ParseInteger(edit->text()), state_.MeasurementSettings)) {
+    if (!AdoptMeasurementValue(tag, ParseLocaleInteger(edit->text()), state_.MeasurementSettings)) {
         RefreshMeasurementWindow();
         return;
     }

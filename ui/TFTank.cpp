@@ -10,6 +10,7 @@
 #include "model/TankRules.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
+#include "ui/OperatorTexts.h"
 #include "ui/SensorFields.h"
 #include "ui_TFTank.h"
 
@@ -171,7 +172,7 @@ void TFTank::FormClose() {
     for (STankParams& tank : state_.Tanks)
         RecountSensors(tank);
     // A failed save is reported as the main window reports its own.
-    const std::string error = SaveConfig(state_.IniPath, state_);
-    if (!error.empty()) ShowMessage(this, QString::fromStdString(error));
+    const FileStatus saved = SaveConfig(state_.IniPath, state_);
+    if (!saved.Ok()) ShowMessage(this, SaveFailureText(state_.IniPath, saved));
     timer1_.SetEnabled(true);
 }

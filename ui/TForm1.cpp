@@ -121,7 +121,9 @@ void TForm1::Connect() {
     connect(&station_, &Station::tanksChanged, this, &TForm1::FollowTanks);
     connect(&station_, &Station::measurementFieldChanged, status_,
             &StatusBarFields::SetMeasurementField);
-    connect(&station_, &Station::linkStatusChanged, status_, &StatusBarFields::SetLinkStatus);
+    connect(&station_, &Station::linkStatusChanged, status_, [this](const LinkStatusShown& shown) {
+        status_->SetLinkStatus(LinkStatusText(shown));
+    });
     connect(&station_, &Station::connectionChanged, this, &TForm1::ShowConnection);
     connect(&station_, &Station::faultsChanged, status_, &StatusBarFields::ShowFaults);
 }
@@ -133,13 +135,13 @@ void TForm1::FormCreate(std::optional<unsigned> port, std::optional<TcpLine> tcp
     Refresh();
     ShowConnection(station_.IsOpen());
     status_->ShowFaults(station_.Tap().FaultsActing());
-    status_->SetLinkStatus(FromUtf8(station_.LinkStatus()));
+    status_->SetLinkStatus(LinkStatusText(station_.ShownLinkStatus()));
     if (station_.IsOpen()) {
         status_->SetPortField(LineText());
     } else {
         status_->SetPortField(QString());
         const auto tcp = station_.TcpLineInUse();
-        station_.ShowLinkStatus(PortNotOpenedText(tcp ? tcp->port : PortNumber()).toStdString());
+        station_.ShowLinkStatus(LinkStatusShown::PortNotOpened(tcp ? tcp->port : PortNumber()));
     }
     QCoreApplication::processEvents();
 }
@@ -149,8 +151,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // closes first, keeping its place, and no longer records what the closing does.
     monitor_.Close();
     processes_.Close();
-    const std::string error = station_.Save();
-    if (!error.empty()) ShowMessage(this, FromUtf8(error));
+    const FileStatus saved = station_.Save();
+    if (!saved.Ok()) ShowMessage(this, SaveFailureText(state_.IniPath, saved));
     event->accept();
 }
 
@@ -252,7 +254,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::EditLayerKeyDown(QLineEdit* edit) {
     const int tag = edit->property("Tag").toInt();
-    const std::optional<double> typed = ParseNumber(edit->text());
+    const std::optional<double> typed = ParseLocaleNumber(edit->text());
     if (typed && IsReadingTag(tag) &&
         StoreTypedReading(state_.Tanks[CurrentTank()], static_cast<Reading>(tag), *typed)) {
         edits_[tag % ReadingCount]->setFocus();

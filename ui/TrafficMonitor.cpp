@@ -17,6 +17,7 @@
 #include "ui/FaultPanel.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
+#include "ui/OperatorTexts.h"
 #include "ui_TrafficMonitor.h"
 
 namespace {
@@ -188,5 +189,5 @@ void TrafficMonitor::SaveAs() {
     chooser.selectFile(QStringLiteral("обмен.csv"));
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
     const QString path = chooser.selectedFiles().first();
-    if (!SaveCsv(path)) ShowMessage(this, QStringLiteral("Не удалось записать файл ") + path);
+    if (!SaveCsv(path)) ShowMessage(this, FileNotWrittenText(path));
 }

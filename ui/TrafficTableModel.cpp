@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QDateTime>
 
+#include "model/ByteText.h"
 #include "monitor/FrameDescription.h"
 
 namespace {
@@ -93,7 +94,7 @@ QString TrafficTableModel::Text(const TrafficRow& row, int column) {
         case Raw:
             return FromUtf8(EscapedText(row.text));
         case Hex:
-            return FromUtf8(HexText(row.text));
+            return FromUtf8(SpacedHexText(row.text));
         default:
             return {};
     }

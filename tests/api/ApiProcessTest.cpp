@@ -9,6 +9,7 @@
 #include "HttpCall.h"
 #include "ProgramFolder.h"
 #include "PtyHost.h"
+#include "StandInTexts.h"
 #include "api/ApiServer.h"
 #include "station/Station.h"
 
@@ -56,7 +57,7 @@ private slots:
         station = std::make_unique<Station>(*state, folder->Path(), NumberFormat{});
         station->Start();
         QCOMPARE(host->ReadFrame(3000), Frame("@0083029100"));
-        api = std::make_unique<ApiServer>(*station);
+        api = std::make_unique<ApiServer>(*station, StandInTexts());
         QCOMPARE(api->Start(ApiEndpoint{}), QString());
         port = api->Port();
     }

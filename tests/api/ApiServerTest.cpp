@@ -10,6 +10,7 @@
 #include "HttpCall.h"
 #include "ProgramFolder.h"
 #include "PtyHost.h"
+#include "StandInTexts.h"
 #include "api/ApiServer.h"
 #include "api/ApiTcpServer.h"
 #include "station/Station.h"
@@ -41,7 +42,7 @@ class ApiServerTest : public QObject {
         station->Start();
         QCOMPARE(host->ReadFrame(3000), Frame("@0083029100"));
         station->HostDispatcher().Timer1Timer();  // the first measurement ends at once
-        api = std::make_unique<ApiServer>(*station);
+        api = std::make_unique<ApiServer>(*station, StandInTexts());
         ApiEndpoint endpoint;
         endpoint.token = token;
         QCOMPARE(api->Start(endpoint), QString());
@@ -382,7 +383,7 @@ private slots:
     }
 
     void anAddressOtherThanLoopbackNeedsAToken() {
-        ApiServer other(*station);
+        ApiServer other(*station, StandInTexts());
         ApiEndpoint endpoint;
         endpoint.address = QHostAddress::AnyIPv4;
         const QString refusal = other.Start(endpoint);

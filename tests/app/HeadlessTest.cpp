@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <utility>
 
 #include "HeadlessProcess.h"
 #include "ProgramFolder.h"
@@ -194,6 +195,34 @@ private slots:
                                               << "";
         QTest::newRow("scenario without a file") << QStringList{"--scenario"} << 64 << ""
                                                  << "Missing value after '--scenario'";
+        // A folder without Sondrix.ini, or none at all, gives the defaults.
+        QTest::newRow("setting of no file")
+            << QStringList{"--dir", "/nonexistent/sondrix", "--print-setting", "AutoCycle"} << 0
+            << "6000\n"
+            << "";
+        QTest::newRow("unknown setting")
+            << QStringList{"--dir", "/nonexistent/sondrix", "--print-setting", "Hoil"} << 64 << ""
+            << "no key Hoil";
+    }
+
+    // start.sh asks the program for the port to make (tests/e2e/PortOfScriptTest.cpp); the value
+    // is the one a run opens.
+    void printSettingTellsWhatARunUses() {
+        ProgramFolder folder;
+        folder.WriteIni(
+            QStringLiteral("[COM CONFIG]\nComPort=300\n[APP CONFIG]\nConvertTime=500\n"));
+        for (const auto& [key, value] :
+             {std::pair{"ComPort", "44\n"}, std::pair{"AutoCycle", "2000\n"}}) {
+            QProcess sondrix;
+            sondrix.start(Program, {QStringLiteral("--dir"), folder.Path(),
+                                    QStringLiteral("--print-setting"), QString::fromLatin1(key)});
+            QVERIFY(sondrix.waitForFinished(5000));
+            QCOMPARE(sondrix.exitCode(), 0);
+            QCOMPARE(QString::fromUtf8(sondrix.readAllStandardOutput()),
+                     QString::fromLatin1(value));
+        }
+        QCOMPARE(folder.IniText(),
+                 QStringLiteral("[COM CONFIG]\nComPort=300\n[APP CONFIG]\nConvertTime=500\n"));
     }
 
     void commandLine() {

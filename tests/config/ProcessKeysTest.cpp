@@ -41,7 +41,7 @@ TEST_F(ProcessKeys, SettingsComeBackExactlyAndStopped) {
     state.Processes[0] = RunningProcess();
     state.Processes[15] = RunningProcess().Stopped();
     state.Processes[15].noise.seed = 0;
-    ASSERT_EQ(SaveConfig(path, state), "");
+    ASSERT_TRUE(SaveConfig(path, state).Ok());
 
     const SystemState loaded = Load();
     for (int i = 0; i < TankCount; ++i) {
@@ -60,22 +60,22 @@ TEST_F(ProcessKeys, SettingsComeBackExactlyAndStopped) {
     EXPECT_EQ(text.find("On="), std::string::npos);
 
     // A save of what was loaded changes nothing.
-    ASSERT_EQ(SaveConfig(path, loaded), "");
+    ASSERT_TRUE(SaveConfig(path, loaded).Ok());
     EXPECT_EQ(TempFolder::ReadFile(path), text);
 }
 
 TEST_F(ProcessKeys, AFileOfSomeoneWhoNeverSetAProcessStaysAsItWas) {
     TempFolder::WriteFile(path, "[COM CONFIG]\r\nComPort=3\r\n; a note\r\n[OTHER]\r\nKey=1\r\n");
     SystemState state = Load();
-    ASSERT_EQ(SaveConfig(path, state), "");
+    ASSERT_TRUE(SaveConfig(path, state).Ok());
     const std::string saved = TempFolder::ReadFile(path);
     EXPECT_EQ(saved.find("PROCESS"), std::string::npos);
     EXPECT_NE(saved.find("[OTHER]\r\nKey=1\r\n"), std::string::npos);
-    ASSERT_EQ(SaveConfig(path, Load()), "");
+    ASSERT_TRUE(SaveConfig(path, Load()).Ok());
     EXPECT_EQ(TempFolder::ReadFile(path), saved);
     // Settings that were set and then stopped are still settings: they are kept.
     state.Processes[4].product.levelRateMmMin = 5.0;
-    ASSERT_EQ(SaveConfig(path, state), "");
+    ASSERT_TRUE(SaveConfig(path, state).Ok());
     EXPECT_EQ(Load().Processes[4].product.levelRateMmMin, 5.0);
 }
 
@@ -84,7 +84,7 @@ TEST_F(ProcessKeys, SettingsPutBackToTheDefaultsAreWrittenSo) {
     SystemState state = Load();
     EXPECT_EQ(state.Processes[2].product.flowM3h, 60.0);
     state.Processes[2] = TankProcess{};
-    ASSERT_EQ(SaveConfig(path, state), "");
+    ASSERT_TRUE(SaveConfig(path, state).Ok());
     EXPECT_EQ(Load().Processes[2], TankProcess{});
 }
 
@@ -93,7 +93,7 @@ TEST_F(ProcessKeys, SectionsForNoTankAreKept) {
     const SystemState state = Load();
     for (const TankProcess& p : state.Processes)
         EXPECT_EQ(p, TankProcess{});
-    ASSERT_EQ(SaveConfig(path, state), "");
+    ASSERT_TRUE(SaveConfig(path, state).Ok());
     const std::string saved = TempFolder::ReadFile(path);
     EXPECT_NE(saved.find("[PROCESS 17]\r\nFlowM3h=60\r\n"), std::string::npos);
     EXPECT_NE(saved.find("[PROCESS 0]\r\nFlowM3h=60\r\n"), std::string::npos);

@@ -79,7 +79,7 @@ protected:
 };
 
 TEST_F(SaveConfigTest, NewFileHoldsEverySectionAndKeyInOrder) {
-    ASSERT_EQ(SaveConfig(path_, RichState()), "");
+    ASSERT_TRUE(SaveConfig(path_, RichState()).Ok());
     const std::map<std::string, std::string> tank1 = {
         {"Table", "C:\\\xD2\xE0\xE1\xEB\xE8\xF6\xFB\\t1.txt"},
         {"Version", "\"V1.0      \""},  // quoted, or the blanks would be lost
@@ -143,7 +143,7 @@ TEST_F(SaveConfigTest, KeepsForeignLinesByteForByte) {
     SystemState state;
     state.ComSettings.ComPort = 3;
     state.Tanks[0].Hoil = 7;
-    ASSERT_EQ(SaveConfig(path_, state), "");
+    ASSERT_TRUE(SaveConfig(path_, state).Ok());
     const std::string text = TempFolder::ReadFile(path_);
 
     const std::string head =
@@ -237,7 +237,7 @@ TEST_F(SaveConfigTest, ClearsTemporariesOfSavesThatDied) {
     const std::string unrelated = folder_.File(".Other.ini.999999999.0.tmp");
     for (const std::string& file : {dead, living, other, unrelated})
         TempFolder::WriteFile(file, "half");
-    ASSERT_EQ(SaveConfig(path_, SystemState{}), "");
+    ASSERT_TRUE(SaveConfig(path_, SystemState{}).Ok());
     EXPECT_FALSE(std::filesystem::exists(dead));
     EXPECT_TRUE(std::filesystem::exists(living));
     EXPECT_TRUE(std::filesystem::exists(other));
@@ -249,13 +249,13 @@ class SaveLoadSave : public SaveConfigTest, public ::testing::WithParamInterface
 TEST_P(SaveLoadSave, GivesIdenticalBytes) {
     if (!GetParam().empty()) TempFolder::WriteFile(path_, GetParam());
     const SystemState original = RichState();
-    ASSERT_EQ(SaveConfig(path_, original), "");
+    ASSERT_TRUE(SaveConfig(path_, original).Ok());
     const std::string first = TempFolder::ReadFile(path_);
 
     SystemState loaded;
     LoadConfig(path_, loaded);
     ExpectSameStoredValues(loaded, original);
-    ASSERT_EQ(SaveConfig(path_, loaded), "");
+    ASSERT_TRUE(SaveConfig(path_, loaded).Ok());
     EXPECT_EQ(TempFolder::ReadFile(path_), first);
 }
 
@@ -277,7 +277,7 @@ TEST_P(WriteBack, LoadedValueIsSavedInItsOwnForm) {
     TempFolder::WriteFile(path_, GetParam().file);
     SystemState state;
     LoadConfig(path_, state);
-    ASSERT_EQ(SaveConfig(path_, state), "");
+    ASSERT_TRUE(SaveConfig(path_, state).Ok());
     EXPECT_NE(TempFolder::ReadFile(path_).find(GetParam().wantLine), std::string::npos);
 }
 
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SaveConfigTest, KeepsTheFileModeAndLeavesNoTemporaryFile) {
     TempFolder::WriteFile(path_, "[COM CONFIG]\r\nComPort=2\r\n");
     std::filesystem::permissions(path_, std::filesystem::perms(0640));
-    ASSERT_EQ(SaveConfig(path_, SystemState()), "");
+    ASSERT_TRUE(SaveConfig(path_, SystemState()).Ok());
     EXPECT_EQ(std::filesystem::status(path_).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"Sondrix.ini"});
 }
@@ -314,9 +314,9 @@ TEST_F(SaveConfigTest, TemporaryFileIsTheOwnersAloneUntilItTakesTheOldMode) {
             EXPECT_EQ(std::filesystem::path(temp).parent_path(), folder_.Path());
             EXPECT_GT(st.st_size, 0) << "the text is not in it yet";
         });
-        const std::string error = SaveConfig(path_, SystemState());
+        const FileStatus error = SaveConfig(path_, SystemState());
         SetTemporaryFileHook({});
-        ASSERT_EQ(error, "");
+        ASSERT_TRUE(error.Ok());
         EXPECT_EQ(seen, std::vector<unsigned>{0600u}) << std::oct << mode;
         struct stat st {};
         ASSERT_EQ(::stat(path_.c_str(), &st), 0);
@@ -328,7 +328,7 @@ TEST_F(SaveConfigTest, SymbolicLinkStaysALink) {
     const std::string real = folder_.File("real.ini");
     TempFolder::WriteFile(real, "[X]\r\ny=1\r\n");
     std::filesystem::create_symlink("real.ini", path_);
-    ASSERT_EQ(SaveConfig(path_, SystemState()), "");
+    ASSERT_TRUE(SaveConfig(path_, SystemState()).Ok());
     EXPECT_TRUE(std::filesystem::is_symlink(path_));
     EXPECT_TRUE(TempFolder::ReadFile(real).starts_with("[X]\r\ny=1\r\n[COM CONFIG]\r\n"));
 }

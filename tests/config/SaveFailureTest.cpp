@@ -19,8 +19,8 @@ namespace {
 
 const std::string OldBytes = "; kept\r\n[COM CONFIG]\r\nComPort=4\r\n";
 
-// Every failed save must leave the old file whole, leave no temporary file behind and name
-// the file in its message.
+// Every failed save must leave the old file whole, leave no temporary file behind and say why;
+// the windows word it, naming the file (tests/ui/OperatorTextsTest.cpp).
 class SaveFailure : public ::testing::Test {
 protected:
     void SetUp() override { TempFolder::WriteFile(path_, OldBytes); }
@@ -37,15 +37,15 @@ protected:
         return readOnly_ = true;
     }
 
-    std::string TrySave() {
+    FileStatus TrySave() {
         SystemState state;
         state.ComSettings.ComPort = 9;
         return SaveConfig(path_, state);
     }
-    void ExpectFailureLeavesOldFile() { ExpectOldFileKept(TrySave()); }
-    void ExpectOldFileKept(const std::string& error) {
-        EXPECT_NE(error, "");
-        EXPECT_NE(error.find(path_), std::string::npos) << error;
+    void ExpectFailureLeavesOldFile(FileError why) { ExpectOldFileKept(TrySave(), why); }
+    void ExpectOldFileKept(const FileStatus& error, FileError why) {
+        EXPECT_FALSE(error.Ok());
+        EXPECT_EQ(error.error, why);
         EXPECT_EQ(TempFolder::ReadFile(path_), OldBytes);
         EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"Sondrix.ini"});
     }
@@ -59,7 +59,7 @@ protected:
 // A file without any write bit counts as read-only even for root, as a read-only attribute does.
 TEST_F(SaveFailure, ReadOnlyFile) {
     std::filesystem::permissions(path_, std::filesystem::perms(0444));
-    ExpectFailureLeavesOldFile();
+    ExpectFailureLeavesOldFile(FileError::WriteProtected);
     EXPECT_EQ(std::filesystem::status(path_).permissions(), std::filesystem::perms(0444));
 }
 
@@ -71,11 +71,11 @@ TEST_F(SaveFailure, DiskFullWhileWriting) {
     small.rlim_cur = 64;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string error = TrySave();
+    const FileStatus error = TrySave();
     // Restored before anything is reported: the limit would also cut a redirected test log.
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    ExpectOldFileKept(error);
+    ExpectOldFileKept(error, FileError::SizeLimit);
 }
 
 // A folder that takes no new file still holds a file that may be written: the save writes it in
@@ -85,7 +85,7 @@ TEST_F(SaveFailure, LockedFolderIsSavedInPlace) {
     struct stat before {};
     ASSERT_EQ(::stat(path_.c_str(), &before), 0);
     if (!LockFolder()) GTEST_SKIP() << "the file system or the user cannot lock a folder";
-    EXPECT_EQ(TrySave(), "");
+    EXPECT_TRUE(TrySave().Ok());
     struct stat after {};
     ASSERT_EQ(::stat(path_.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "not written in place";
@@ -103,7 +103,7 @@ TEST_F(SaveFailure, LockedFolderIsSavedInPlace) {
 TEST_F(SaveFailure, ReadOnlyFileInALockedFolder) {
     std::filesystem::permissions(path_, std::filesystem::perms(0444));
     if (!LockFolder()) GTEST_SKIP() << "the file system or the user cannot lock a folder";
-    ExpectFailureLeavesOldFile();
+    ExpectFailureLeavesOldFile(FileError::WriteProtected);
 }
 
 // The disk fills up while the file is written in place: the old text is put back.
@@ -115,26 +115,24 @@ TEST_F(SaveFailure, DiskFullWhileWritingInPlace) {
     small.rlim_cur = 64;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string error = TrySave();
+    const FileStatus error = TrySave();
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    ExpectOldFileKept(error);
+    ExpectOldFileKept(error, FileError::SizeLimit);
 }
 
 TEST_F(SaveFailure, FolderStandsWhereTheFileShouldBe) {
     const std::string target = folder_.File("Taken.ini");
     std::filesystem::create_directory(target);
     TempFolder::WriteFile(target + "/inside", "x");
-    const std::string error = SaveConfig(target, SystemState());
-    EXPECT_NE(error.find(target), std::string::npos) << error;
+    EXPECT_EQ(SaveConfig(target, SystemState()).error, FileError::FolderInPlace);
     EXPECT_EQ(TempFolder::ReadFile(target + "/inside"), "x");
     EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"Sondrix.ini", "Taken.ini"}));
 }
 
 TEST_F(SaveFailure, MissingFolder) {
     const std::string target = folder_.File("absent/Sondrix.ini");
-    const std::string error = SaveConfig(target, SystemState());
-    EXPECT_NE(error.find(target), std::string::npos) << error;
+    EXPECT_EQ(SaveConfig(target, SystemState()).error, FileError::FolderMissing);
     EXPECT_FALSE(std::filesystem::exists(folder_.File("absent")));
 }
 

@@ -65,7 +65,7 @@ TEST(TcpKeysSave, AFileWithoutThemStaysWithoutThem) {
     TempFolder::WriteFile(path, "[COM CONFIG]\r\nComPort=2\r\nVendor=ACME\r\n");
     SystemState state;
     LoadConfig(path, state);
-    ASSERT_EQ(SaveConfig(path, state), "");
+    ASSERT_TRUE(SaveConfig(path, state).Ok());
     const std::string text = TempFolder::ReadFile(path);
     EXPECT_EQ(text.find("Tcp"), std::string::npos) << text;
     EXPECT_NE(text.find("Vendor=ACME\r\n"), std::string::npos) << text;
@@ -79,7 +79,7 @@ TEST(TcpKeysSave, ALineUsedIsKeptAndAReturnToTheSerialLineKeepsTheAddress) {
     LoadConfig(path, state);
     EXPECT_EQ(state.ComSettings.Tcp.address, "::1");
     state.ComSettings.Tcp.port = 5021;
-    ASSERT_EQ(SaveConfig(path, state), "");
+    ASSERT_TRUE(SaveConfig(path, state).Ok());
     std::string text = TempFolder::ReadFile(path);
     EXPECT_NE(text.find("TcpAddress=::1\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("TcpPort=5021\r\n"), std::string::npos) << text;
@@ -90,7 +90,7 @@ TEST(TcpKeysSave, ALineUsedIsKeptAndAReturnToTheSerialLineKeepsTheAddress) {
     EXPECT_EQ(reloaded.ComSettings.Tcp, (TcpLine{"::1", 5021}));
 
     reloaded.ComSettings.Tcp.port = 0;
-    ASSERT_EQ(SaveConfig(path, reloaded), "");
+    ASSERT_TRUE(SaveConfig(path, reloaded).Ok());
     text = TempFolder::ReadFile(path);
     EXPECT_NE(text.find("TcpPort=0\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("TcpAddress=::1\r\n"), std::string::npos) << text;

@@ -121,7 +121,7 @@ TEST_P(Utf16Ini, IsReadAndSavedInItsOwnEncoding) {
 
     state.ComSettings.ComPort = 9;
     state.Tanks[0].Copyright = "\xCE\xCE\xCE \xAB\xD3\xF0\xEE\xE2\xE5\xED\xFC\xBB";
-    ASSERT_EQ(SaveConfig(path_, state), "");
+    ASSERT_TRUE(SaveConfig(path_, state).Ok());
     const std::optional<IniText> saved = DecodeIni(TempFolder::ReadFile(path_));
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->encoding, bigEndian ? IniEncoding::Utf16Be : IniEncoding::Utf16Le);
@@ -140,7 +140,7 @@ TEST_P(Utf16Ini, IsReadAndSavedInItsOwnEncoding) {
     EXPECT_EQ(again.Tanks[0].Copyright, state.Tanks[0].Copyright);
     // Saved once more, nothing changes.
     const std::string first = TempFolder::ReadFile(path_);
-    ASSERT_EQ(SaveConfig(path_, again), "");
+    ASSERT_TRUE(SaveConfig(path_, again).Ok());
     EXPECT_EQ(TempFolder::ReadFile(path_), first);
 }
 
@@ -158,8 +158,7 @@ TEST(Utf16IniUnreadable, GivesDefaultsAndIsNeverOverwritten) {
     SystemState state;
     LoadConfig(path, state);
     EXPECT_EQ(state.ComSettings.ComPort, 1);
-    const std::string error = SaveConfig(path, state);
-    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(SaveConfig(path, state).error, FileError::UnknownEncoding);
     EXPECT_EQ(TempFolder::ReadFile(path), bytes);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Sondrix.ini"});
 }

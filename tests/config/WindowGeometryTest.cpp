@@ -23,7 +23,7 @@ protected:
 TEST_F(WindowGeometryTest, ReadsBackWhatWasSaved) {
     EXPECT_FALSE(LoadWindowGeometry(path_, Section));  // no file yet
     const WindowGeometry saved{-1200, 35, 1180, 640};
-    ASSERT_EQ(SaveWindowGeometry(path_, Section, saved), "");
+    ASSERT_TRUE(SaveWindowGeometry(path_, Section, saved).Ok());
     const auto loaded = LoadWindowGeometry(path_, Section);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(Same(*loaded, saved));
@@ -36,11 +36,11 @@ TEST_F(WindowGeometryTest, SurvivesSaveConfigAndLeavesItsKeysAlone) {
     SystemState state;
     state.ComSettings.ComPort = 7;
     state.Tanks[2].Hoil = 12345;
-    ASSERT_EQ(SaveConfig(path_, state), "");
+    ASSERT_TRUE(SaveConfig(path_, state).Ok());
     const std::string settingsOnly = TempFolder::ReadFile(path_);
 
     const WindowGeometry place{100, 200, 900, 500};
-    ASSERT_EQ(SaveWindowGeometry(path_, Section, place), "");
+    ASSERT_TRUE(SaveWindowGeometry(path_, Section, place).Ok());
     const std::string withPlace = TempFolder::ReadFile(path_);
     // The program's own text is untouched; the window's section comes after it.
     EXPECT_EQ(withPlace.substr(0, settingsOnly.size()), settingsOnly);
@@ -48,7 +48,7 @@ TEST_F(WindowGeometryTest, SurvivesSaveConfigAndLeavesItsKeysAlone) {
               std::string::npos);
 
     state.Tanks[2].Hoil = 777;
-    ASSERT_EQ(SaveConfig(path_, state), "");
+    ASSERT_TRUE(SaveConfig(path_, state).Ok());
     const auto loaded = LoadWindowGeometry(path_, Section);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(Same(*loaded, place));
@@ -59,7 +59,7 @@ TEST_F(WindowGeometryTest, SurvivesSaveConfigAndLeavesItsKeysAlone) {
     EXPECT_EQ(reloaded.Tanks[2].Hoil, 777u);
 
     // A second save of the place changes its keys in place and nothing else.
-    ASSERT_EQ(SaveWindowGeometry(path_, Section, WindowGeometry{1, 2, 3, 4}), "");
+    ASSERT_TRUE(SaveWindowGeometry(path_, Section, WindowGeometry{1, 2, 3, 4}).Ok());
     const std::string moved = TempFolder::ReadFile(path_);
     EXPECT_EQ(moved.find("[TRAFFIC MONITOR]"), moved.rfind("[TRAFFIC MONITOR]"));
     EXPECT_TRUE(Same(*LoadWindowGeometry(path_, Section), WindowGeometry{1, 2, 3, 4}));
@@ -82,7 +82,7 @@ TEST_F(WindowGeometryTest, IncompleteOrSenselessEntriesAreIgnored) {
 TEST_F(WindowGeometryTest, AFailedSaveSaysWhyAndChangesNothing) {
     // A folder where the file should be can be neither read nor replaced.
     std::filesystem::create_directory(path_);
-    EXPECT_NE(SaveWindowGeometry(path_, Section, WindowGeometry{1, 2, 3, 4}), "");
+    EXPECT_FALSE(SaveWindowGeometry(path_, Section, WindowGeometry{1, 2, 3, 4}).Ok());
     EXPECT_TRUE(std::filesystem::is_directory(path_));
     EXPECT_FALSE(LoadWindowGeometry(path_, Section));
 }

@@ -1,6 +1,7 @@
-// scripts/start.sh reads ComPort out of Sondrix.ini to know which ports/comN to make before the
-// program starts. Were it to read the file differently from the program, the socat pair would
-// stand at a port that the program never opens; so each file here is read by both.
+// scripts/start.sh needs ComPort out of Sondrix.ini to know which ports/comN to make before the
+// program starts, and asks the program for it. Were it to get a number other than the one the
+// program opens, the socat pair would stand at a port that the program never opens; so each file
+// here is read by both.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -31,10 +32,12 @@ struct PortCase {
     friend void PrintTo(const PortCase& c, std::ostream* os) { *os << c.name; }
 };
 
-// The number the script prints for folder, or -1 when it fails or takes more than 10 s.
+// The number the script prints for the settings folder, asking the program that was built, or
+// -1 when it fails or takes more than 10 s.
 int ScriptPort(const std::string& folder) {
-    const std::string command =
-        "timeout 10 bash '" SONDRIX_SOURCE_DIR "/scripts/start.sh' --port-of '" + folder + "' 2>&1";
+    const std::string command = "timeout 10 bash '" SONDRIX_SOURCE_DIR
+                                "/scripts/start.sh' --port-of --settings '" +
+                                folder + "' '" SONDRIX_PROGRAM_DIR "' 2>&1";
     FILE* out = ::popen(command.c_str(), "r");
     if (!out) return -1;
     char line[64] = {};
@@ -101,7 +104,7 @@ TEST(PortOfScript, ReadsAFileTheProgramSavedWithProcesses) {
     state.ComSettings.ComPort = 31;
     state.Processes[0].product = {true, 60.0, 0.0, 1500.0};
     state.Processes[15].noise.seed = 8;
-    ASSERT_EQ(SaveConfig(ini, state), "");
+    ASSERT_TRUE(SaveConfig(ini, state).Ok());
     ASSERT_NE(TempFolder::ReadFile(ini).find("[PROCESS 16]"), std::string::npos);
     EXPECT_EQ(ScriptPort(folder.Path().string()), 31);
 }

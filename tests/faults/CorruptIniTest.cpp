@@ -14,7 +14,7 @@ namespace {
 std::string SavedForm(const SystemState& state) {
     TempFolder folder;
     const std::string path = folder.File("Sondrix.ini");
-    EXPECT_EQ(SaveConfig(path, state), "");
+    EXPECT_TRUE(SaveConfig(path, state).Ok());
     return TempFolder::ReadFile(path);
 }
 

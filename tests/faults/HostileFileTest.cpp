@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -152,7 +153,7 @@ protected:
 };
 
 // Sondrix.ini: read when sound, otherwise defaults; and a file that was not read is not written
-// over by the save, which says why and names it.
+// over by the save, which says why.
 TEST_P(HostileFile, AsSettings) {
     const std::string path = folder_.File("Sondrix.ini");
     const std::string text = "[COM CONFIG]\r\nComPort=5\r\n[TANK2]\r\nHsens=12345\r\n";
@@ -168,22 +169,23 @@ TEST_P(HostileFile, AsSettings) {
     EXPECT_EQ(state.Tanks[1].Hsens, read ? 12345u : 0u);
 
     state.ComSettings.ComPort = 6;
-    std::string error;
+    FileStatus error;
     WithinBound("SaveConfig", [&] { error = SaveConfig(path, state); });
     if (read) {
-        EXPECT_EQ(error, "");
+        EXPECT_TRUE(error.Ok());
         SystemState again;
         LoadConfig(path, again);
         EXPECT_EQ(again.ComSettings.ComPort, 6);
         EXPECT_EQ(again.Tanks[1].Hsens, 12345u);
     } else {
-        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_FALSE(error.Ok());
         EXPECT_EQ(Snapshot(path), before);
     }
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"Sondrix.ini"});
 }
 
-// A calibration table: its rows when sound, otherwise the table's message; never changed.
+// A calibration table: its rows when sound, otherwise it is the one named as not loaded; never
+// changed.
 TEST_P(HostileFile, AsCalibrationTable) {
     const std::string path = folder_.File("table.txt");
     GetParam().make(path, "H=3000\r\n150=12.345 0.0082\r\n", MaxCalTableBytes, MaxCalTableLines);
@@ -195,15 +197,15 @@ TEST_P(HostileFile, AsCalibrationTable) {
         tank.Table = folder_.File("sound.txt");
     TempFolder::WriteFile(folder_.File("sound.txt"), "H=100\r\n");
     state.Tanks[3].Table = path;
-    std::string message;
-    WithinBound("LoadCalTables", [&] { message = LoadCalTables(state); });
+    std::optional<int> notLoaded;
+    WithinBound("LoadCalTables", [&] { notLoaded = LoadCalTables(state); });
     EXPECT_EQ(Snapshot(path), before);
     if (GetParam().table == Outcome::Read) {
-        EXPECT_EQ(message, "");
+        EXPECT_EQ(notLoaded, std::nullopt);
         EXPECT_EQ(TopHeight(state, 3), 3000);
         EXPECT_DOUBLE_EQ(LookupVolume(state, 3, 1500.0, "."), 12345.0);
     } else {
-        EXPECT_EQ(message, std::string(TableLoadFailureText) + "3");
+        EXPECT_EQ(notLoaded, 3);
         EXPECT_TRUE(state.Measured[3].CalTable.empty());
     }
 }

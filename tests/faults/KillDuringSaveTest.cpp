@@ -44,11 +44,11 @@ pid_t StartSaving(const std::string& path) {
 TEST(KillDuringSave, FileIsAlwaysTheOldOrTheNewOne) {
     TempFolder scratch;
     const std::string reference = scratch.File("reference.ini");
-    ASSERT_EQ(SaveConfig(reference, SaveState(false)), "");
+    ASSERT_TRUE(SaveConfig(reference, SaveState(false)).Ok());
     const std::string first = TempFolder::ReadFile(reference);
-    ASSERT_EQ(SaveConfig(reference, SaveState(true)), "");
+    ASSERT_TRUE(SaveConfig(reference, SaveState(true)).Ok());
     const std::string second = TempFolder::ReadFile(reference);
-    ASSERT_EQ(SaveConfig(reference, SaveState(false)), "");
+    ASSERT_TRUE(SaveConfig(reference, SaveState(false)).Ok());
     ASSERT_EQ(TempFolder::ReadFile(reference), first) << "saving back and forth is not stable";
 
     TempFolder folder;

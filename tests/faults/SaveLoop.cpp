@@ -14,9 +14,10 @@ int main(int argc, char** argv) {
     std::puts("saving");
     std::fflush(stdout);
     for (unsigned i = 1;; ++i) {
-        const std::string error = SaveConfig(path, states[i % 2]);
-        if (!error.empty()) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        const FileStatus error = SaveConfig(path, states[i % 2]);
+        if (!error.Ok()) {
+            std::fprintf(stderr, "save failed: code %d, errno %d\n", static_cast<int>(error.error),
+                         error.errnum);
             return 1;
         }
     }

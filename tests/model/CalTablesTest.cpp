@@ -42,7 +42,7 @@ TEST_P(Lookup, Volume) {
     const std::string file = folder.Write("table.txt", c.file);
     for (auto& t : state.Tanks)
         t.Table = file;
-    ASSERT_EQ(LoadCalTables(state), "");
+    ASSERT_EQ(LoadCalTables(state), std::nullopt);
     state.Measured[4].Hsens = c.hsens;
     EXPECT_NEAR(LookupVolume(state, 4, c.level, c.separator), c.litres, 1e-6);
     // The processes' index of the same lines reads them the same way.
@@ -123,7 +123,7 @@ TEST_F(Tables, MissingFileReadsAsNoRows) {
     const std::string ok = folder.Write("ok.txt", Row150);
     for (int i = 1; i < TankCount; ++i)
         state.Tanks[i].Table = ok;
-    EXPECT_EQ(LoadCalTables(state), "Не загружается таблица №0");
+    EXPECT_EQ(LoadCalTables(state), 0);
     EXPECT_TRUE(state.Measured[0].CalTable.empty());
     EXPECT_EQ(LookupVolume(state, 0, 1500, "."), 0.0);
 }
@@ -132,15 +132,15 @@ TEST_F(Tables, FirstFailureOfThePassStaysVisible) {
     const std::string ok = folder.Write("ok.txt", Row150);
     for (auto& t : state.Tanks)
         t.Table = ok;
-    EXPECT_EQ(LoadCalTables(state), "");
+    EXPECT_EQ(LoadCalTables(state), std::nullopt);
     state.Tanks[2].Table = "";
     state.Tanks[5].Table = (folder.Path() / "gone.txt").string();
-    EXPECT_EQ(LoadCalTables(state), "Не загружается таблица №2");
+    EXPECT_EQ(LoadCalTables(state), 2);
     state.Tanks[2].Table = ok;
-    EXPECT_EQ(LoadCalTables(state), "Не загружается таблица №5");
+    EXPECT_EQ(LoadCalTables(state), 5);
     state.Tanks[5].Table = ok;
     state.Tanks[15].Table = "";
-    EXPECT_EQ(LoadCalTables(state), "Не загружается таблица №15");
+    EXPECT_EQ(LoadCalTables(state), 15);
 }
 
 TEST_F(Tables, ALoadResetsTheDerivedValuesOnlyOnSuccess) {

@@ -123,7 +123,7 @@ TEST_F(Finish, NoTableGivesNoVolumeAndPlainDensity) {
     state.Tanks[0].Hoil = 15035;
     state.Tanks[0].P = 8500;
     state.Tanks[0].T = -400;
-    EXPECT_NE(LoadCalTables(state), "");
+    EXPECT_NE(LoadCalTables(state), std::nullopt);
     Finish_();
     EXPECT_EQ(state.Measured[0].Voil, 0.0f);
     EXPECT_EQ(state.Measured[0].Moil, 0.0f);

@@ -130,10 +130,8 @@ TEST(WriteTextMatchesRead, SameNumberText) {
     EXPECT_EQ(write.substr(write.size() - number.size()), number);
 }
 
-TEST(RowText, RawAndHex) {
-    EXPECT_EQ(EscapedText("@000C0033*\r"), "@000C0033*\\r");
-    EXPECT_EQ(EscapedText(std::string("a\n\0\xff\\", 5)), "a\\n\\x00\\xFF\\\\");
-    EXPECT_EQ(HexText("@0\r"), "40 30 0D");
+TEST(RowText, Hex) {
+    EXPECT_EQ(SpacedHexText("@0\r"), "40 30 0D");
 }
 
 TEST(RowText, OutcomesAndFaults) {

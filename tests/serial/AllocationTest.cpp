@@ -66,8 +66,8 @@ TEST(ReplyPath, AllocatesNothingOnceRunning) {
                          ++delivered;
                          if (batch == Request) self->ComWrite(Reply);
                      },
-                     [&](std::string_view text) {
-                         if (text == StatusWritten) ++written;
+                     [&](LinkStatus status) {
+                         if (status == LinkStatus::Written) ++written;
                      }});
     self = &link;
     ASSERT_TRUE(link.ComOpen(1));

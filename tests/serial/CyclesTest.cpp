@@ -87,9 +87,10 @@ TEST_F(LinkFixture, ThousandOpenCloseCyclesWhileRequestsFlow) {
     // Requests did flow, and were answered.
     EXPECT_GT(batches.size(), 100u);
     EXPECT_NE(peer.Collected().find("#00AB*\r"), std::string::npos);
-    for (const std::string& text : statuses)
-        EXPECT_TRUE(text == StatusOpened || text == StatusWritten || text == StatusWriteFailed)
-            << '"' << text << '"';
+    for (const LinkStatus status : statuses)
+        EXPECT_TRUE(status == LinkStatus::Opened || status == LinkStatus::Written ||
+                    status == LinkStatus::WriteFailed)
+            << int(status);
 }
 
 }  // namespace

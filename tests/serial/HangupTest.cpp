@@ -65,11 +65,12 @@ TEST_F(Hangup, LinkAnswersAgainOnceThePeerIsBack) {
     // A reply with no one to take it fails.
     link.ComWrite("#lost*\r");
     ASSERT_TRUE(mainThread.RunUntil([&] { return statuses.size() >= 3; }, Patience));
-    EXPECT_EQ(statuses.back(), StatusWriteFailed);
+    EXPECT_EQ(statuses.back(), LinkStatus::WriteFailed);
 
     PtyPeer& peer2 = PeerBack();
     ASSERT_TRUE(AnsweredAgain(peer2));
-    EXPECT_TRUE(mainThread.RunUntil([&] { return statuses.back() == StatusWritten; }, Patience));
+    EXPECT_TRUE(
+        mainThread.RunUntil([&] { return statuses.back() == LinkStatus::Written; }, Patience));
     EXPECT_TRUE(link.IsOpen());
 }
 

@@ -10,9 +10,9 @@ LinkFixture::LinkFixture()
                                    link.ComWrite(*reply);
                                }
                            },
-                           [this](std::string_view text) {
-                               statuses.emplace_back(text);
-                               if (onStatus) onStatus(text);
+                           [this](LinkStatus status) {
+                               statuses.push_back(status);
+                               if (onStatus) onStatus(status);
                            }}) {
     folder.Link(1, peer.SlavePath());
     peer.StartCollecting([this] { mainThread.Nudge(); });

@@ -114,7 +114,7 @@ TEST_P(HeldPort, CannotBeOpened) {
     ASSERT_TRUE(holder.Holding());
     EXPECT_EQ(link.ComOpen(1), !keptOut);
     if (keptOut) {
-        EXPECT_EQ(statuses, std::vector<std::string>{std::string(StatusCannotOpen)});
+        EXPECT_EQ(statuses, std::vector<LinkStatus>{LinkStatus::CannotOpen});
         EXPECT_EQ(ProbeComPorts(folder.ProgramDir()), std::vector<unsigned>{});
     }
 }

@@ -46,8 +46,8 @@ TEST_P(Arrival, EachTextIsOneBatchJudgedOnItsOwn) {
     const std::size_t answers = c.replies.empty() ? 1 : 2;
     ASSERT_TRUE(WaitStatuses(1 + answers));
     mainThread.RunPending();
-    std::vector<std::string> expected(1 + answers, " ");
-    expected.front() = "";
+    std::vector<LinkStatus> expected(1 + answers, LinkStatus::Written);
+    expected.front() = LinkStatus::Opened;
     EXPECT_EQ(statuses, expected);
 }
 
@@ -98,7 +98,7 @@ TEST_F(LinkFixture, OpenShowsEmptyTextAndGoodWriteOneBlank) {
     ASSERT_TRUE(link.ComOpen(1));
     ASSERT_TRUE(Exchange("00"));
     ASSERT_TRUE(WaitStatuses(2));
-    EXPECT_EQ(statuses, (std::vector<std::string>{"", " "}));
+    EXPECT_EQ(statuses, (std::vector<LinkStatus>{LinkStatus::Opened, LinkStatus::Written}));
 }
 
 TEST_F(LinkFixture, PortNumberOutOfRangeChangesNothing) {
@@ -106,14 +106,14 @@ TEST_F(LinkFixture, PortNumberOutOfRangeChangesNothing) {
     EXPECT_FALSE(link.ComOpen(0));
     EXPECT_FALSE(link.ComOpen(256));
     EXPECT_TRUE(link.IsOpen());
-    EXPECT_EQ(statuses, std::vector<std::string>{""});
+    EXPECT_EQ(statuses, std::vector<LinkStatus>{LinkStatus::Opened});
     EXPECT_TRUE(Exchange("01"));
 }
 
 struct OpenFailureCase {
     const char* name;
     void (*place)(PortsFolder&);
-    std::string_view status;
+    LinkStatus status;
 };
 
 void PrintTo(const OpenFailureCase& c, std::ostream* out) {
@@ -128,25 +128,25 @@ TEST_P(OpenFailure, ShowsItsTextAndLeavesTheLinkClosed) {
     // Opening another port closes the open one first, whether or not the new one opens.
     EXPECT_FALSE(link.ComOpen(9));
     EXPECT_FALSE(link.IsOpen());
-    EXPECT_EQ(statuses, (std::vector<std::string>{"", std::string(GetParam().status)}));
+    EXPECT_EQ(statuses, (std::vector<LinkStatus>{LinkStatus::Opened, GetParam().status}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, OpenFailure,
-    ::testing::Values(OpenFailureCase{"NoDevice", [](PortsFolder&) {}, StatusCannotOpen},
+    ::testing::Values(OpenFailureCase{"NoDevice", [](PortsFolder&) {}, LinkStatus::CannotOpen},
                       OpenFailureCase{
                           "DanglingLink",
                           [](PortsFolder& f) { f.Link(9, f.ProgramDir() + "/nothing"); },
-                          StatusCannotOpen},
+                          LinkStatus::CannotOpen},
                       OpenFailureCase{"NotATerminal", [](PortsFolder& f) { f.PlaceFile(9); },
-                                      StatusCannotReadSettings}),
+                                      LinkStatus::CannotReadSettings}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkFixture, ReopeningTheSamePortAnswersAgain) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(link.ComOpen(1));
-        EXPECT_EQ(statuses.back(), "");
+        EXPECT_EQ(statuses.back(), LinkStatus::Opened);
         EXPECT_TRUE(Exchange("0" + std::to_string(round)));
     }
 }
@@ -160,7 +160,7 @@ TEST_F(LinkFixture, ClosingTwiceOrClosedIsHarmless) {
     // With no port there is no writer: nothing is sent and nothing reported.
     link.ComWrite("@lost*\r");
     mainThread.RunFor(50ms);
-    EXPECT_EQ(statuses, std::vector<std::string>{""});
+    EXPECT_EQ(statuses, std::vector<LinkStatus>{LinkStatus::Opened});
     EXPECT_EQ(peer.Collected(), "");
     ASSERT_TRUE(link.ComOpen(1));
     EXPECT_TRUE(Exchange("02"));
@@ -195,7 +195,7 @@ TEST_P(LateStep, IsDroppedAfterTheSessionEnded) {
         link.ComClose();
     mainThread.RunPending();
     EXPECT_TRUE(batches.empty());
-    EXPECT_EQ(statuses, std::vector<std::string>(c.reopen ? 2 : 1, ""));
+    EXPECT_EQ(statuses, std::vector<LinkStatus>(c.reopen ? 2 : 1, LinkStatus::Opened));
     if (c.reopen) {
         EXPECT_TRUE(Exchange("03"));
     }

@@ -31,13 +31,13 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 class WriterRace : public LinkFixture {
 protected:
     WriterRace() {
-        onStatus = [this](std::string_view text) {
-            if (text.empty()) return;  // the open
+        onStatus = [this](LinkStatus status) {
+            if (status == LinkStatus::Opened) return;  // the open
             if (writing >= 0) {
-                EXPECT_EQ(text, StatusWriteFailed);
+                EXPECT_EQ(status, LinkStatus::WriteFailed);
                 replaced.insert(writing - 1);
             } else {
-                writerReports.emplace_back(text);
+                writerReports.push_back(status);
             }
         };
     }
@@ -80,17 +80,17 @@ protected:
             if (piece == replies[index]) whole.insert(index);
         }
         for (std::size_t k = 0; k < taken.size(); ++k) {
-            if (writerReports[k] == StatusWritten)
+            if (writerReports[k] == LinkStatus::Written)
                 EXPECT_EQ(whole.count(taken[k]), 1u)
                     << "reported sent, not sent whole: " << taken[k];
             else
-                EXPECT_EQ(writerReports[k], StatusWriteFailed);
+                EXPECT_EQ(writerReports[k], LinkStatus::WriteFailed);
         }
     }
 
     std::vector<std::string> replies;
     std::set<int> replaced;
-    std::vector<std::string> writerReports;
+    std::vector<LinkStatus> writerReports;
     int writing = -1;
 };
 
@@ -112,7 +112,7 @@ TEST_F(WriterRace, RapidRepliesAreSentWholeOrReportedFailed) {
     ASSERT_TRUE(
         mainThread.RunUntil([&] { return EndsWith(peer.Collected(), replies.back()); }, Patience));
     CheckStream(peer.Collected());
-    EXPECT_EQ(writerReports.back(), StatusWritten);
+    EXPECT_EQ(writerReports.back(), LinkStatus::Written);
 }
 
 TEST_F(WriterRace, ReplyStuckInAFullLineIsAbortedForTheNewerOne) {
@@ -132,11 +132,11 @@ TEST_F(WriterRace, ReplyStuckInAFullLineIsAbortedForTheNewerOne) {
     // The stuck reply is given up at once, while the host still reads nothing.
     const std::size_t stuckOne = replies.size() - 2;
     ASSERT_TRUE(mainThread.RunUntil([&] { return writerReports.size() > stuckOne; }, Patience));
-    EXPECT_EQ(writerReports[stuckOne], StatusWriteFailed);
+    EXPECT_EQ(writerReports[stuckOne], LinkStatus::WriteFailed);
 
     peer.StartCollecting([this] { mainThread.Nudge(); });
     ASSERT_TRUE(mainThread.RunUntil([&] { return Reported() == replies.size(); }, Patience));
-    EXPECT_EQ(writerReports.back(), StatusWritten);
+    EXPECT_EQ(writerReports.back(), LinkStatus::Written);
     ASSERT_TRUE(
         mainThread.RunUntil([&] { return EndsWith(peer.Collected(), replies.back()); }, Patience));
     CheckStream(peer.Collected());

@@ -105,7 +105,7 @@ protected:
                                      {}}),
           link(folder.ProgramDir(), mainThread,
                SerialLinkHooks{[this](std::string_view batch) { OnBatch(batch); },
-                               [this](std::string_view text) { OnStatus(text); }}) {
+                               [this](LinkStatus status) { OnStatus(status); }}) {
         for (unsigned unit = 0; unit < busy.size(); ++unit)
             busy[unit] = RequestTable::BusyReply(static_cast<std::uint8_t>(unit));
         wireExpected.reserve(4096);
@@ -143,9 +143,9 @@ protected:
         link.ComWrite(reply);
     }
 
-    void OnStatus(std::string_view text) {
-        if (text == StatusWritten) ++written;
-        if (text == StatusWriteFailed) ++writeFailures;
+    void OnStatus(LinkStatus status) {
+        if (status == LinkStatus::Written) ++written;
+        if (status == LinkStatus::WriteFailed) ++writeFailures;
     }
 
     void Wrong(std::string_view text, const char* what) {

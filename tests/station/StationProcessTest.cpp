@@ -93,7 +93,7 @@ private slots:
         fill.product = {true, 0.0, 1.0, 2000.0};
         fill.noise = {0.5, 0.0, 12345};
         station->Processes().Set(2, fill);
-        QVERIFY(station->Save().empty());
+        QVERIFY(station->Save().Ok());
         station.reset();
         state.reset();
 

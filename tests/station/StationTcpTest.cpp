@@ -67,7 +67,7 @@ private slots:
         QVERIFY(connection.first().first().toBool());
         // The start-up request was answered with nobody connected: dropped, not a failure.
         QCOMPARE(failed.size(), 0);
-        QCOMPARE(QString::fromStdString(station->LinkStatus()), QString());
+        QCOMPARE(station->ShownLinkStatus(), LinkStatusShown());
         // The first measurement: a second long, and busy meanwhile.
         QVERIFY(station->MeasurementTimer().Enabled());
         QCOMPARE(station->MeasurementTimer().Interval(), 1000);
@@ -75,8 +75,7 @@ private slots:
         auto host = Connect();
         QCOMPARE(connected.size(), 1);
         QCOMPARE(connected.first().first().toString(), QString::fromStdString(host->Address()));
-        QCOMPARE(QString::fromStdString(station->LinkStatus()),
-                 QString::fromStdString(host->Address()));
+        QCOMPARE(station->ShownLinkStatus(), LinkStatusShown::HostAddress(host->Address()));
         // Nothing left over from start-up reaches the host that connects.
         QVERIFY(host->Silent(50));
         QCOMPARE(host->Ask(Frame("@000C00")), Frame("@000C028403"));
@@ -84,8 +83,7 @@ private slots:
         QCOMPARE(host->Ask(Frame("@000C00")), Frame("@000C020007"));
         QCOMPARE(host->Ask(Frame("@000400")), Frame("@00040405DF0500"));
         QCOMPARE(traffic.size(), 3);
-        QCOMPARE(QString::fromStdString(station->LinkStatus()),
-                 QString::fromStdString(host->Address()));
+        QCOMPARE(station->ShownLinkStatus(), LinkStatusShown::HostAddress(host->Address()));
     }
 
     void theToggleClosesAndOpensTheListeningSocket() {
@@ -133,7 +131,7 @@ private slots:
         first.reset();
         QTRY_COMPARE(left.size(), 1);
         QCOMPARE(left.first().first().toString(), address);
-        QCOMPARE(QString::fromStdString(station->LinkStatus()), QString());
+        QCOMPARE(station->ShownLinkStatus(), LinkStatusShown());
     }
 
     void theLineGivenAtStartIsSavedAndAComPortReturnsToSerial() {
@@ -142,7 +140,7 @@ private slots:
         QVERIFY(pty.Valid());
         QVERIFY(folder->MapPort(2, pty.SlavePath()));
         station->Start(std::nullopt, TcpLine{"127.0.0.1", port});
-        QVERIFY(station->Save().empty());
+        QVERIFY(station->Save().Ok());
         QVERIFY(folder->IniText().contains(QStringLiteral("TcpPort=%1").arg(port)));
         QVERIFY(folder->IniText().contains(QStringLiteral("TcpAddress=127.0.0.1")));
 
@@ -154,7 +152,7 @@ private slots:
         QVERIFY(host->ClosedByPeer(3000));
         EndMeasurement();
         QCOMPARE(pty.Ask(Frame("@000C00")), Frame("@000C020007"));
-        QVERIFY(station->Save().empty());
+        QVERIFY(station->Save().Ok());
         QVERIFY(folder->IniText().contains(QStringLiteral("TcpPort=0")));
         station.reset();
     }
@@ -166,7 +164,8 @@ private slots:
         QVERIFY(!station->IsOpen());
         QCOMPARE(failed.size(), 1);
         QCOMPARE(failed.first().at(0).toUInt(), unsigned{port});
-        QCOMPARE(failed.first().at(1).toString(), QStringLiteral("Не удалось открыть порт"));
+        QCOMPARE(failed.first().at(1).value<LinkStatusShown>(),
+                 LinkStatusShown(LinkStatus::CannotOpen));
         QVERIFY(station->MeasurementTimer().Enabled());
     }
 };

@@ -90,7 +90,8 @@ private slots:
         station->Start();
         QCOMPARE(failed.size(), 1);
         QCOMPARE(failed.first().at(0).toUInt(), 1u);
-        QCOMPARE(failed.first().at(1).toString(), QStringLiteral("Не удалось открыть порт"));
+        QCOMPARE(failed.first().at(1).value<LinkStatusShown>(),
+                 LinkStatusShown(LinkStatus::CannotOpen));
         QCOMPARE(connection.size(), 1);
         QVERIFY(!connection.first().first().toBool());
         QVERIFY(station->MeasurementTimer().Enabled());
@@ -104,7 +105,7 @@ private slots:
         QCOMPARE(host2.ReadFrame(3000), Frame("@0083029100"));
         QCOMPARE(station->PortNumber(), 2u);
         QCOMPARE(int(state->ComSettings.ComPort), 2);
-        QVERIFY(station->Save().empty());
+        QVERIFY(station->Save().Ok());
         QVERIFY(folder->IniText().contains(QStringLiteral("ComPort=2")));
         station.reset();  // the port closes while host2 still holds the pty
     }
@@ -145,7 +146,7 @@ private slots:
         QCOMPARE(host->ReadFrame(3000), Frame("@0083029100"));
         EndMeasurement();
         // The start-up reply's good write shows a blank.
-        QTRY_COMPARE(QString::fromStdString(station->LinkStatus()), QStringLiteral(" "));
+        QTRY_COMPARE(station->ShownLinkStatus(), LinkStatusShown(LinkStatus::Written));
         QSignalSpy active(station.get(), &Station::hostActive);
         QSignalSpy status(station.get(), &Station::linkStatusChanged);
         QCOMPARE(host->Ask(Frame("@000C00")), Frame("@000C020007"));
@@ -163,14 +164,16 @@ private slots:
         QSignalSpy failed(station.get(), &Station::writeFailed);
         QSignalSpy status(station.get(), &Station::linkStatusChanged);
         station->Tap().Attach();
-        station->ReportLinkStatus(StatusWriteFailed);
-        station->ReportLinkStatus(StatusWriteFailed);
-        station->ReportLinkStatus(StatusWritten);
+        station->ReportLinkStatus(LinkStatus::WriteFailed);
+        station->ReportLinkStatus(LinkStatus::WriteFailed);
+        station->ReportLinkStatus(LinkStatus::Written);
         QCOMPARE(failed.size(), 2);
         QCOMPARE(station->Tap().Counters().transmissionErrors, 2u);
         QCOMPARE(status.size(), 2);
-        QCOMPARE(status.first().first().toString(), QStringLiteral("Ошибка передачи"));
-        QCOMPARE(status.last().first().toString(), QStringLiteral(" "));
+        QCOMPARE(status.first().first().value<LinkStatusShown>(),
+                 LinkStatusShown(LinkStatus::WriteFailed));
+        QCOMPARE(status.last().first().value<LinkStatusShown>(),
+                 LinkStatusShown(LinkStatus::Written));
     }
 
     void aTableThatDoesNotLoadIsReported() {
@@ -178,7 +181,7 @@ private slots:
         QSignalSpy table(station.get(), &Station::tableNotLoaded);
         station->Start();
         QCOMPARE(table.size(), 1);
-        QCOMPARE(table.first().first().toString(), QStringLiteral("Не загружается таблица №0"));
+        QCOMPARE(table.first().first().toInt(), 0);
         table.clear();
         station->ReloadTables();
         QCOMPARE(table.size(), 1);
@@ -190,10 +193,10 @@ private slots:
         // A folder in the file's place cannot be replaced, not even by root.
         QVERIFY(QDir(folder->Path()).mkdir(QStringLiteral("Sondrix.ini")));
         QSignalSpy failed(station.get(), &Station::saveFailed);
-        const std::string error = station->Save();
-        QVERIFY(!error.empty());
+        const FileStatus error = station->Save();
+        QCOMPARE(error.error, FileError::FolderInPlace);
         QCOMPARE(failed.size(), 1);
-        QCOMPARE(failed.first().first().toString(), QString::fromStdString(error));
+        QCOMPARE(failed.first().first().value<FileStatus>(), error);
     }
 
     void stopClosesThePortAndTheTimers() {

@@ -60,7 +60,7 @@ class TcpLinkTest : public QObject {
     Q_OBJECT
 
     std::vector<std::string> batches;
-    std::vector<std::string> statuses;
+    std::vector<LinkStatusShown> statuses;
     std::vector<std::pair<TcpHostEvent, std::string>> events;
     // What the host's texts are answered with; by default the text itself with '#' for '@'.
     std::function<void(std::string_view)> answer;
@@ -80,7 +80,7 @@ class TcpLinkTest : public QObject {
                              batches.emplace_back(text);
                              if (answer) answer(text);
                          },
-                         [this](std::string_view text) { statuses.emplace_back(text); },
+                         [this](const LinkStatusShown& status) { statuses.push_back(status); },
                          [this](TcpHostEvent event, std::string_view address) {
                              events.emplace_back(event, std::string(address));
                          }});
@@ -115,12 +115,12 @@ private slots:
         QCOMPARE(events.size(), std::size_t{1});
         QVERIFY(events[0].first == TcpHostEvent::Connected);
         QCOMPARE(events[0].second, host->Address());
-        QCOMPARE(statuses.back(), host->Address());
+        QCOMPARE(statuses.back(), LinkStatusShown::HostAddress(host->Address()));
 
         QCOMPARE(host->Ask(Request), Reply);
         QCOMPARE(batches, std::vector<std::string>{Request});
         // A reply that went shows the host again, not a write status.
-        QCOMPARE(statuses.back(), host->Address());
+        QCOMPARE(statuses.back(), LinkStatusShown::HostAddress(host->Address()));
     }
 
     void piecesJoinWithinTheSilence_data() {
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(batches.back(), std::string("@000C"));
         QVERIFY(events.back().first == TcpHostEvent::Disconnected);
         QCOMPARE(events.back().second, firstAddress);
-        QCOMPARE(statuses.back(), std::string(StatusOpened));
+        QCOMPARE(statuses.back(), LinkStatusShown(LinkStatus::Opened));
         QVERIFY(link->IsOpen());
 
         auto again = Connect();
@@ -244,7 +244,7 @@ private slots:
             QVERIFY(link->Backlog() <= TcpLink::MaxBacklog);
         }
         for (const auto& s : statuses)
-            if (s == StatusWriteFailed) ++failed;
+            if (s == LinkStatusShown(LinkStatus::WriteFailed)) ++failed;
         QVERIFY(failed > 0);
         QVERIFY(link->HasHost());
 
@@ -256,7 +256,7 @@ private slots:
         host->TakeAll(100);
         answer = [this](std::string_view) { link->ComWrite(Reply); };
         QCOMPARE(host->Ask(Request), Reply);
-        QCOMPARE(statuses.back(), host->Address());
+        QCOMPARE(statuses.back(), LinkStatusShown::HostAddress(host->Address()));
     }
 
     void aVanishedHostIsFoundByKeepalive() {
@@ -305,10 +305,10 @@ private slots:
         QFETCH(QString, address);
         Make();
         TcpLink other(
-            TcpLinkHooks{{}, [this](std::string_view t) { statuses.emplace_back(t); }, {}});
+            TcpLinkHooks{{}, [this](const LinkStatusShown& s) { statuses.push_back(s); }, {}});
         QVERIFY(!other.ComOpen(TcpLine{address.toStdString(), link->LocalPort()}));
         QVERIFY(!other.IsOpen());
-        QCOMPARE(statuses.back(), std::string(StatusCannotOpen));
+        QCOMPARE(statuses.back(), LinkStatusShown(LinkStatus::CannotOpen));
         other.ComWrite(Reply);
     }
 

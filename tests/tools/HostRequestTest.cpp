@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/ByteText.h"
 #include "tools/HostRequest.h"
 #include "tools/HostSession.h"
 
@@ -59,7 +60,7 @@ TEST(Units, ListsAndRanges) {
 TEST(Escapes, RoundTrip) {
     EXPECT_EQ(Unescape("@000C0033*\\r"), "@000C0033*\r");
     EXPECT_EQ(Unescape("\\x41\\\\"), "A\\");
-    EXPECT_EQ(Escape("@*\r\x01"), "@*\\r\\x01");
+    EXPECT_EQ(EscapedText("@*\r\x01"), "@*\\r\\x01");
 }
 
 TEST(Classify, ExitStatuses) {

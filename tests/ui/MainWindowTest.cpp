@@ -88,7 +88,7 @@ private slots:
         QVERIFY(station->OpenPort());
         QVERIFY(form->Connected());
         QCOMPARE(Icon(), 1);
-        station->ReportLinkStatus("Ошибка передачи");
+        station->ReportLinkStatus(LinkStatus::WriteFailed);
         QCOMPARE(Text("LinkStatusField"), QStringLiteral("Ошибка передачи"));
         station->HostDispatcher().StartMeasurement();
         QCOMPARE(Text("MeasurementField"), QStringLiteral("Измерение"));

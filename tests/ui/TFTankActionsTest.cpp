@@ -7,6 +7,7 @@
 #include "TankWindowFixture.h"
 #include "config/Config.h"
 #include "station/Cp1251.h"
+#include "ui/OperatorTexts.h"
 
 // What the sensor parameters window does beyond editing: "apply to all", the file dialog and the
 // close that saves.
@@ -104,8 +105,8 @@ private slots:
         QVERIFY(window->close());
         QVERIFY(!window->isVisible());
         QCOMPARE(messages.size(), 1);
-        const std::string error = SaveConfig(state->IniPath, *state);
-        QCOMPARE(messages.first(), QString::fromStdString(error));
+        const FileStatus error = SaveConfig(state->IniPath, *state);
+        QCOMPARE(messages.first(), SaveFailureText(state->IniPath, error));
         QVERIFY(messages.first().contains("Sondrix.ini"));
         QVERIFY(timer1->Enabled());
     }

@@ -182,8 +182,8 @@ private slots:
         QVERIFY(Counter("MaxUs").toInt() >= last);
 
         // A failed write reported by the serial link counts; its other texts do not.
-        station->ReportLinkStatus("Ошибка передачи");
-        station->ReportLinkStatus(" ");
+        station->ReportLinkStatus(LinkStatus::WriteFailed);
+        station->ReportLinkStatus(LinkStatus::Written);
         monitor->Refresh();
         QCOMPARE(Counter("CountTxErrors"), QStringLiteral("1"));
 

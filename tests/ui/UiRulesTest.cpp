@@ -59,13 +59,13 @@ private slots:
     }
 
     void typedNumbersUseTheLocale() {
-        QCOMPARE(ParseNumber(Local("12.34")).value_or(0), 12.34);
-        QVERIFY(!ParseNumber(QStringLiteral("abc")));
-        QVERIFY(!ParseNumber(QString()));
-        QVERIFY(!ParseNumber(QStringLiteral("inf")));
-        QCOMPARE(ParseInteger(QStringLiteral("65535")).value_or(0), 65535);
-        QVERIFY(!ParseInteger(QStringLiteral("12.5")));
-        QVERIFY(!ParseInteger(QStringLiteral("4294967296")));
+        QCOMPARE(ParseLocaleNumber(Local("12.34")).value_or(0), 12.34);
+        QVERIFY(!ParseLocaleNumber(QStringLiteral("abc")));
+        QVERIFY(!ParseLocaleNumber(QString()));
+        QVERIFY(!ParseLocaleNumber(QStringLiteral("inf")));
+        QCOMPARE(ParseLocaleInteger(QStringLiteral("65535")).value_or(0), 65535);
+        QVERIFY(!ParseLocaleInteger(QStringLiteral("12.5")));
+        QVERIFY(!ParseLocaleInteger(QStringLiteral("4294967296")));
     }
 
     void typedReadingsAreStoredInTenths_data() {
@@ -190,7 +190,7 @@ private slots:
         QFETCH(int, cycleShown);
         SMeasurementSettings measurement{convertBefore, cycleBefore};
         SComSettings com;
-        QCOMPARE(AdoptMeasurementValue(tag, ParseInteger(typed), measurement), adopted);
+        QCOMPARE(AdoptMeasurementValue(tag, ParseLocaleInteger(typed), measurement), adopted);
         const MeasurementWindowTexts shown = RefreshMeasurementWindow(measurement, com);
         QCOMPARE(shown.convertTime, convertShown);
         QCOMPARE(shown.autoCycle, cycleShown);
