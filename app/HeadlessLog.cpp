@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "serial/LinkStatus.h"
-#include "serial/SerialLink.h"
+#include "serial/PortDevice.h"
 #include "station/Station.h"
 
 HeadlessLog::HeadlessLog(Station& station) : station_(station) {

@@ -17,6 +17,7 @@
 
 #include "model/TankReadings.h"
 #include "model/TankRules.h"
+#include "serial/PortDevice.h"
 #include "ui/LocaleNumbers.h"
 #include "ui/Messages.h"
 #include "ui/OperatorTexts.h"
