@@ -42,7 +42,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SpeedButton16Click();
@@ -51,7 +50,6 @@ private:
     void Button1Click();
     void Button2Click();
     void FormClose();
-    bool IsSensorEdit(QObject* object) const;
 
     SystemState& state_;
     Timer& timer1_;
