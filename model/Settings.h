@@ -30,11 +30,15 @@ struct SComSettings {
     // Keys of their own (TcpPort, TcpAddress), which readers that know only the serial keys pass
     // over.
     TcpLine Tcp;
+
+    bool operator==(const SComSettings&) const = default;
 };
 
 struct SMeasurementSettings {
     std::int32_t ConvertTime = 3000;  // ms, 1000 to 30000
     std::int32_t AutoCycle = 6000;    // ms, at least 2 x ConvertTime
+
+    bool operator==(const SMeasurementSettings&) const = default;
 };
 
 // The control API for test scripts; not a setting of the gauge system. Off while Listen is
@@ -42,6 +46,8 @@ struct SMeasurementSettings {
 struct SApiSettings {
     std::string Listen;
     std::string TokenFile;
+
+    bool operator==(const SApiSettings&) const = default;
 };
 
 // The whole simulated measuring system. One instance lives for the program's run; everything in

@@ -168,7 +168,7 @@ private slots:
         Show();
         const QString shownBefore = Edit(edit)->text();
         Type(Edit(edit), Local(typed), Qt::Key_Return);
-        QVERIFY(SameRecord(Tank(1), before));
+        QVERIFY(Tank(1) == before);
         QCOMPARE(Edit(edit)->text(), shownBefore);
         QCOMPARE(QApplication::focusWidget(), Edit(edit));
         QVERIFY(messages.isEmpty());
