@@ -65,8 +65,6 @@ public:
 
     // The calibration tables again, after the sensor parameters changed.
     void ReloadTables();
-    // A measurement of Timer1's current interval, as closing the sensor window starts.
-    void StartMeasurementTimer() { Timer1.SetEnabled(true); }
     // The tank whose results a measurement's end reports.
     void SetCurrentTank(int tank) { currentTank_ = tank; }
     // The operator's values (Tanks) were changed by someone other than the windows: a driver

@@ -82,10 +82,6 @@ void TFTank::LimitSensorParameters() {
     LimitSensorFields(state_.Tanks[SelectedTank()]);
 }
 
-SensorId TFTank::ParseSensorId(const QString& text) {
-    return ParseTypedSensorId(text);
-}
-
 void TFTank::showEvent(QShowEvent* event) {
     ShowSensorParameters();
     QDialog::showEvent(event);

@@ -36,7 +36,6 @@ public:
     QLineEdit* FindEditByTag(int tag) const;
     void ShowSensorParameters();
     void LimitSensorParameters();
-    static SensorId ParseSensorId(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;

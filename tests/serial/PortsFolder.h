@@ -19,7 +19,6 @@ public:
     static void Point(const std::string& path, const std::string& target);
     // Puts a regular file at ports/comN.
     void PlaceFile(unsigned port);
-    void Remove(unsigned port);
 
 private:
     std::string programDir_;

@@ -223,7 +223,7 @@ private slots:
     void sensorIdFollowsTheGaugesFormula() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
-        const SensorId id = TFTank::ParseSensorId(text);
+        const SensorId id = ParseTypedSensorId(text);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(id.data()), 8), bytes);
     }
 
