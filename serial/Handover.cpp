@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -50,8 +51,9 @@ private:
 };
 
 // Nothing to do at exit: the blocks kept stay reachable from here, and a step that ends later
-// still finds the reserve.
-constinit StepBlocks Reserved;
+// still finds its way back.
+constinit StepBlocks RecycledBlocks;
+static_assert(std::is_trivially_destructible_v<StepBlocks>);
 
 // A step as it waits to run on the main thread. It holds its session weakly: locked there, the
 // handle finds the session or nothing.
@@ -68,11 +70,11 @@ struct PostedStep {
     // std::function keeps a step that holds a weak_ptr on the heap; its blocks are recycled, so
     // that once the link runs, posting allocates nothing.
     static void* operator new(std::size_t size) {
-        return size == sizeof(PostedStep) ? Reserved.Take(size) : ::operator new(size);
+        return size == sizeof(PostedStep) ? RecycledBlocks.Take(size) : ::operator new(size);
     }
     static void operator delete(void* memory, std::size_t size) noexcept {
         if (size == sizeof(PostedStep))
-            Reserved.Give(memory);
+            RecycledBlocks.Give(memory);
         else
             ::operator delete(memory);
     }
