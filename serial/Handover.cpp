@@ -10,10 +10,14 @@ namespace {
 
 // The blocks of steps that have run, kept for the steps to come. Steps are made on the link's
 // threads and end on the main thread, maybe after their link has gone, so the blocks belong to
-// no link. Every session has at most two steps on their way at a time; a few blocks in reserve
-// cover them, and what comes back beyond that goes back to the heap.
+// no link. What comes back beyond the reserve goes back to the heap.
 class StepBlocks {
 public:
+    void Stock(std::size_t blocks, std::size_t size) {
+        for (std::size_t i = 0; i < blocks; ++i)
+            Give(::operator new(size));
+    }
+
     void* Take(std::size_t size) {
         {
             std::lock_guard lock(mutex_);
@@ -83,6 +87,13 @@ struct PostedStep {
 static_assert(sizeof(PostedStep) >= sizeof(void*));
 
 }  // namespace
+
+Handover::Handover() {
+    // A thread may post its next step while the main thread still holds the last one, so each
+    // hand-over has two steps alive at most. Stocked now, at the open, their blocks keep the
+    // reply path free of allocations from the first request on.
+    RecycledBlocks.Stock(2, sizeof(PostedStep));
+}
 
 bool Handover::Run(MainThreadRunner& mainThread, const std::weak_ptr<LinkStepTarget>& target,
                    LinkStep step, bool writeSucceeded) {

@@ -12,6 +12,7 @@
 // which runs on the main thread and so keeps the step from running, end a waiting thread.
 class Handover {
 public:
+    Handover();
     // Posts the step for target and waits. False when cancelled; the step, should it still
     // arrive, finds its session gone and does nothing.
     bool Run(MainThreadRunner& mainThread, const std::weak_ptr<LinkStepTarget>& target,
