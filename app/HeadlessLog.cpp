@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "serial/SerialLink.h"
+#include "serial/PortDevice.h"
 #include "station/Station.h"
 #include "ui/OperatorTexts.h"
 

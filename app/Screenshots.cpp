@@ -18,12 +18,9 @@
 #include "model/Settings.h"
 #include "station/Station.h"
 #include "ui/LocaleNumbers.h"
+#include "ui/ProgramWindows.h"
 #include "ui/TFProcesses.h"
-#include "ui/TFSystem.h"
-#include "ui/TFTank.h"
 #include "ui/TFTrend.h"
-#include "ui/TForm1.h"
-#include "ui/TfAbout.h"
 #include "ui/TrafficMonitor.h"
 
 namespace {
@@ -144,16 +141,15 @@ int main(int argc, char** argv) {
 
     SystemState state;
     Station station(state, programDir.path(), SystemNumberFormat());
-    TForm1 form(station);
+    ProgramWindows windows(station);
+    TForm1& form = windows.Main();
     station.HostDispatcher().Timer1Timer();  // the first measurement, ended at once
-    TFSystem system(state, &form);
-    TFTank tank(state, station.MeasurementTimer(), &form);
-    TfAbout about(&form);
 
     bool saved = Save(form, out, QStringLiteral("main-window.png"));
-    saved = Save(tank, out, QStringLiteral("tank-window.png")) && saved;
-    saved = Save(system, out, QStringLiteral("measurement-parameters.png")) && saved;
-    saved = Save(about, out, QStringLiteral("about.png")) && saved;
+    saved = Save(windows.SensorWindow(), out, QStringLiteral("tank-window.png")) && saved;
+    saved = Save(windows.MeasurementWindow(), out, QStringLiteral("measurement-parameters.png")) &&
+            saved;
+    saved = Save(windows.AboutWindow(), out, QStringLiteral("about.png")) && saved;
     FeedSampleTraffic(form, station);
     saved = Save(*form.MonitorWindow(), out, QStringLiteral("monitor.png")) && saved;
     form.MonitorWindow()->close();

@@ -24,11 +24,8 @@
 #include "ui/LocaleNumbers.h"
 #include "ui/Messages.h"
 #include "ui/OperatorTexts.h"
+#include "ui/ProgramWindows.h"
 #include "ui/SondrixApplication.h"
-#include "ui/TFSystem.h"
-#include "ui/TFTank.h"
-#include "ui/TForm1.h"
-#include "ui/TfAbout.h"
 
 namespace {
 
@@ -175,15 +172,10 @@ int RunWindows(SondrixApplication& app, ProgramOptions options) {
     Station station(state, options.dir, SystemNumberFormat());
     LazyApi api;
     if (!StartApiFromCommandLine(api, station, options, true)) return ExitUsage;
-    TForm1 form(station, options.port, options.tcp);
+    ProgramWindows windows(station, options.port, options.tcp);
     StartApiFromIni(api, station, options, true);
     StartScenario(station, scenario, options.scenario);
-    TFSystem system(state, &form);
-    TFTank tank(state, station.MeasurementTimer(), &form);
-    TfAbout about(&form);
-    form.SetMeasurementWindow(&system);
-    form.SetSensorWindow(&tank);
-    form.SetAboutWindow(&about);
+    TForm1& form = windows.Main();
     window = &form;
     form.show();
     if (closeRequested) {

@@ -1,6 +1,6 @@
-// The program as app/main.cpp builds it, with the main window kept busy for the turnaround
-// benchmark: its first track bar is moved 50 times a second, as an operator dragging it would,
-// and the traffic monitor is open where the program has one (menu item N_Monitor).
+// The program with its windows assembled as app/main.cpp assembles them (ProgramWindows), and
+// the main window kept busy for the turnaround benchmark: its first track bar is moved 50 times
+// a second, as an operator dragging it would, and the traffic monitor is open (menu N_Monitor).
 
 #include <QAction>
 #include <QSlider>
@@ -12,23 +12,15 @@
 #include "station/SignalCloser.h"
 #include "station/Station.h"
 #include "ui/LocaleNumbers.h"
+#include "ui/ProgramWindows.h"
 #include "ui/SondrixApplication.h"
-#include "ui/TFSystem.h"
-#include "ui/TFTank.h"
-#include "ui/TForm1.h"
-#include "ui/TfAbout.h"
 
 int main(int argc, char** argv) {
     SondrixApplication app(argc, argv);
     SystemState state;
     Station station(state, QCoreApplication::applicationDirPath(), SystemNumberFormat());
-    TForm1 form(station);
-    TFSystem system(state, &form);
-    TFTank tank(state, station.MeasurementTimer(), &form);
-    TfAbout about(&form);
-    form.SetMeasurementWindow(&system);
-    form.SetSensorWindow(&tank);
-    form.SetAboutWindow(&about);
+    ProgramWindows windows(station);
+    TForm1& form = windows.Main();
     SignalCloser closer([&form] { SondrixApplication::CloseProgram(form); });
     form.show();
 

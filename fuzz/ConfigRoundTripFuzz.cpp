@@ -41,29 +41,11 @@ private:
     std::string folder_;
 };
 
-void CheckSameTank(const STankParams& a, const STankParams& b) {
-    FUZZ_CHECK(a.Table == b.Table);
-    FUZZ_CHECK(a.Version == b.Version);
-    FUZZ_CHECK(a.Copyright == b.Copyright);
-    FUZZ_CHECK(a.IDT == b.IDT && a.IDP == b.IDP);
-    FUZZ_CHECK(a.HT == b.HT && a.HP == b.HP && a.Padd == b.Padd);
-    FUZZ_CHECK(a.Tn == b.Tn && a.Pn == b.Pn && a.TPn == b.TPn);
-    FUZZ_CHECK(a.Hsens == b.Hsens && a.Hadd == b.Hadd);
-    FUZZ_CHECK(a.Hoil == b.Hoil && a.Hh2o == b.Hh2o && a.Hlay1 == b.Hlay1);
-    FUZZ_CHECK(a.T == b.T && a.P == b.P);
-    FUZZ_CHECK(a.NumDT == b.NumDT && a.NumDP == b.NumDP);
-}
-
 void CheckSameSettings(const SystemState& a, const SystemState& b) {
-    FUZZ_CHECK(a.ComSettings.ComPort == b.ComSettings.ComPort);
-    FUZZ_CHECK(a.ComSettings.ComBaudRate == b.ComSettings.ComBaudRate);
-    FUZZ_CHECK(a.ComSettings.ComBits == b.ComSettings.ComBits);
-    FUZZ_CHECK(a.ComSettings.ComParity == b.ComSettings.ComParity);
-    FUZZ_CHECK(a.ComSettings.ComStopbits == b.ComSettings.ComStopbits);
-    FUZZ_CHECK(a.MeasurementSettings.ConvertTime == b.MeasurementSettings.ConvertTime);
-    FUZZ_CHECK(a.MeasurementSettings.AutoCycle == b.MeasurementSettings.AutoCycle);
+    FUZZ_CHECK(a.ComSettings == b.ComSettings);
+    FUZZ_CHECK(a.MeasurementSettings == b.MeasurementSettings);
     for (int i = 0; i < TankCount; ++i)
-        CheckSameTank(a.Tanks[i], b.Tanks[i]);
+        FUZZ_CHECK(a.Tanks[i] == b.Tanks[i]);
     FUZZ_CHECK(a.Processes == b.Processes);
 }
 

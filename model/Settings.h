@@ -28,6 +28,8 @@ struct SComSettings {
     // Keys of their own (TcpPort, TcpAddress), which readers that know only the serial keys pass
     // over.
     TcpLine Tcp;
+
+    bool operator==(const SComSettings&) const = default;
 };
 
 // ms; ConvertTime MinConvertTime to MaxConvertTime, AutoCycle at least 2 x ConvertTime. Until
@@ -35,6 +37,8 @@ struct SComSettings {
 struct SMeasurementSettings {
     std::int32_t ConvertTime = DefaultConvertTime;
     std::int32_t AutoCycle = LimitedAutoCycle(DefaultAutoCycle, DefaultConvertTime);
+
+    bool operator==(const SMeasurementSettings&) const = default;
 };
 
 // The control API for test scripts; not a setting of the gauge system. Off while Listen is
@@ -42,6 +46,8 @@ struct SMeasurementSettings {
 struct SApiSettings {
     std::string Listen;
     std::string TokenFile;
+
+    bool operator==(const SApiSettings&) const = default;
 };
 
 // The whole simulated measuring system. One instance lives for the program's run; everything in

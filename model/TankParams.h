@@ -41,6 +41,8 @@ struct STankParams {
     float Vmax = 0.0f;                                    // litres; used only in Measured
     float Voil = 0.0f;                                    // litres; used only in Measured
     float Moil = 0.0f;                                    // kg; used only in Measured
+
+    bool operator==(const STankParams&) const = default;
 };
 
 using TankArray = std::array<STankParams, TankCount>;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <condition_variable>
-#include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "serial/LinkStep.h"
@@ -12,9 +12,11 @@
 // which runs on the main thread and so keeps the step from running, end a waiting thread.
 class Handover {
 public:
-    // Posts RunLinkStep(token, step, writeSucceeded) and waits. False when cancelled; the step,
-    // should it still arrive, finds no session and does nothing.
-    bool Run(MainThreadRunner& mainThread, std::uint64_t token, LinkStep step, bool writeSucceeded);
+    Handover();
+    // Posts the step for target and waits. False when cancelled; the step, should it still
+    // arrive, finds its session gone and does nothing.
+    bool Run(MainThreadRunner& mainThread, const std::weak_ptr<LinkStepTarget>& target,
+             LinkStep step, bool writeSucceeded);
     // Main thread: the step has run.
     void Complete();
     // Main thread: the session ends. Lasting: a later Run returns false at once.

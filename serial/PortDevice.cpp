@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "model/Settings.h"
-#include "serial/SerialLink.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "serial/LinkStatus.h"
 
@@ -17,6 +18,13 @@ struct NameStamp {
 };
 
 NameStamp StampOf(const std::string& path);
+
+// The device that COM n stands for: programDir/ports/comN when programDir/ports exists,
+// otherwise /dev/ttyS(n-1).
+std::string ComDevicePath(const std::string& programDir, unsigned port);
+
+// Port numbers 1..255 whose device can be opened right now and is not held by another program.
+std::vector<unsigned> ProbeComPorts(const std::string& programDir);
 
 struct OpenedPort {
     int fd = -1;

@@ -4,9 +4,10 @@
 
 #include "serial/PortDevice.h"
 
-PortSession::PortSession(std::uint64_t token, std::string devicePath, NameStamp openedName, int fd,
-                         MainThreadRunner& mainThread, char* receiveBuffer, char* transmitBuffer)
-    : port_(token, std::move(devicePath), openedName, fd, mainThread),
+PortSession::PortSession(std::weak_ptr<LinkStepTarget> target, std::string devicePath,
+                         NameStamp openedName, int fd, MainThreadRunner& mainThread,
+                         char* receiveBuffer, char* transmitBuffer)
+    : port_(std::move(target), std::move(devicePath), openedName, fd, mainThread),
       reader_(port_, receiveBuffer),
       writer_(port_, transmitBuffer) {}
 

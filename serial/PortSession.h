@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "serial/MainThread.h"
@@ -12,8 +12,8 @@
 class PortSession {
 public:
     // Takes over fd once constructed; a constructor that throws leaves it to the caller.
-    PortSession(std::uint64_t token, std::string devicePath, NameStamp openedName, int fd,
-                MainThreadRunner& mainThread, char* receiveBuffer, char* transmitBuffer);
+    PortSession(std::weak_ptr<LinkStepTarget> target, std::string devicePath, NameStamp openedName,
+                int fd, MainThreadRunner& mainThread, char* receiveBuffer, char* transmitBuffer);
     // Stops the threads and closes the port.
     ~PortSession();
     PortSession(const PortSession&) = delete;
@@ -25,7 +25,6 @@ public:
     // released too: the step it posted finds the session gone and does nothing.
     void Stop();
 
-    std::uint64_t Token() const { return port_.token; }
     ReadThread& Reader() { return reader_; }
     WriteThread& Writer() { return writer_; }
 

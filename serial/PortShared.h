@@ -1,27 +1,28 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 
+#include "serial/LinkStep.h"
 #include "serial/MainThread.h"
 #include "serial/PortDevice.h"
 #include "serial/WakeFd.h"
 
 // What the link and its two threads share while one port is open.
 struct PortShared {
-    PortShared(std::uint64_t token, std::string devicePath, NameStamp openedName, int fd,
-               MainThreadRunner& mainThread)
-        : token(token),
+    PortShared(std::weak_ptr<LinkStepTarget> target, std::string devicePath, NameStamp openedName,
+               int fd, MainThreadRunner& mainThread)
+        : target(std::move(target)),
           devicePath(std::move(devicePath)),
           mainThread(mainThread),
           openedName(openedName),
           fd(fd) {}
 
-    // Names this session in the steps it posts; never reused.
-    const std::uint64_t token;
+    // Where this session's steps run; the link lets it go when the session ends.
+    const std::weak_ptr<LinkStepTarget> target;
     const std::string devicePath;
     MainThreadRunner& mainThread;
     // The device name as it was when the port was opened; the reader's alone once started.

@@ -31,7 +31,7 @@ void ReadThread::Execute() {
                 if (!WaitForDevice()) return;
                 break;
             case Pass::Delivered:
-                if (!delivery_.Run(port_.mainThread, port_.token, LinkStep::DeliverRequest, true))
+                if (!delivery_.Run(port_.mainThread, port_.target, LinkStep::DeliverRequest, true))
                     return;
                 break;
         }

@@ -1,50 +1,37 @@
 #include "serial/SerialLink.h"
 
-#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <utility>
 
 #include "model/Settings.h"
+#include "serial/LinkStep.h"
 #include "serial/PortDevice.h"
 #include "serial/PortSession.h"
 
-namespace {
+// Where one session's steps run: on the link that opened it. The link lets it go when the
+// session ends, so a step that comes later finds nothing. A step that is running holds it, and
+// learns from Serves whether its session is still the link's (the hook may close or reopen).
+class SerialLink::SessionTarget final : public LinkStepTarget {
+public:
+    explicit SessionTarget(SerialLink& link) : link_(link) {}
 
-// The links that exist, so that a step finds its link by token and a step that outlives its
-// link (or its session) finds nothing. Main thread only.
-std::vector<SerialLink*>& LiveLinks() {
-    static std::vector<SerialLink*> links;
-    return links;
-}
-
-std::uint64_t NextToken() {
-    static std::uint64_t last = 0;
-    return ++last;
-}
-
-}  // namespace
-
-void RunLinkStep(std::uint64_t token, LinkStep step, bool writeSucceeded) {
-    for (SerialLink* link : LiveLinks()) {
-        if (!link->Serves(token)) continue;
+    void RunStep(LinkStep step, bool writeSucceeded) override {
         if (step == LinkStep::DeliverRequest)
-            link->DeliverRequest(token);
+            link_.DeliverRequest(*this);
         else
-            link->ShowWriteResult(token, writeSucceeded);
-        return;
+            link_.ShowWriteResult(*this, writeSucceeded);
     }
-}
+
+private:
+    SerialLink& link_;
+};
 
 SerialLink::SerialLink(std::string programDir, MainThreadRunner& mainThread, SerialLinkHooks hooks)
-    : programDir_(std::move(programDir)), mainThread_(mainThread), hooks_(std::move(hooks)) {
-    LiveLinks().push_back(this);
-}
+    : programDir_(std::move(programDir)), mainThread_(mainThread), hooks_(std::move(hooks)) {}
 
 SerialLink::~SerialLink() {
     ComClose();
-    auto& links = LiveLinks();
-    links.erase(std::remove(links.begin(), links.end(), this), links.end());
 }
 
 bool SerialLink::ComOpen(unsigned port) {
@@ -61,17 +48,19 @@ bool SerialLink::ComOpen(unsigned port) {
     ReceiveBuffer.fill(0);
     TransmitBuffer.fill(0);
     try {
+        target_ = std::make_shared<SessionTarget>(*this);
         session_ =
-            std::make_unique<PortSession>(NextToken(), std::move(path), name, opened.fd,
-                                          mainThread_, ReceiveBuffer.data(), TransmitBuffer.data());
+            std::make_unique<PortSession>(target_, std::move(path), name, opened.fd, mainThread_,
+                                          ReceiveBuffer.data(), TransmitBuffer.data());
         session_->Start();
     } catch (const std::exception&) {
-        // Out of descriptors or threads: the port cannot be served, which the operator sees
-        // like any other port that would not open.
+        // Out of memory, descriptors or threads: the port cannot be served, which the operator
+        // sees like any other port that would not open.
         if (session_)
             session_.reset();
         else
             ClosePortDevice(opened.fd);
+        target_.reset();
         ShowStatus(LinkStatus::CannotOpen);
         return false;
     }
@@ -81,6 +70,8 @@ bool SerialLink::ComOpen(unsigned port) {
 
 void SerialLink::ComClose() {
     if (!session_) return;
+    // From here on, the session's steps still on their way find nothing.
+    target_.reset();
     session_->Stop();
     session_.reset();
 }
@@ -95,36 +86,38 @@ bool SerialLink::IsOpen() const {
     return session_ != nullptr;
 }
 
-bool SerialLink::Serves(std::uint64_t token) const {
-    return session_ && session_->Token() == token;
+bool SerialLink::Serves(const SessionTarget& target) const {
+    // The running step keeps its target alive, so no later session's target can share its
+    // address.
+    return target_.get() == &target;
 }
 
-void SerialLink::DeliverRequest(std::uint64_t token) {
+void SerialLink::DeliverRequest(const SessionTarget& from) {
     // Whatever the hook does, even closing or reopening the link or throwing, the reader must
     // be let go; but a new session's reader may own the buffer by then, so only the session
     // that delivered is finished.
     struct Finish {
         SerialLink& link;
-        std::uint64_t token;
+        const SessionTarget& from;
         ~Finish() {
-            if (!link.Serves(token)) return;
+            if (!link.Serves(from)) return;
             link.ReceiveBuffer.fill(0);
             link.session_->Reader().Delivery().Complete();
         }
-    } finish{*this, token};
+    } finish{*this, from};
     const std::string_view batch(ReceiveBuffer.data(),
                                  ::strnlen(ReceiveBuffer.data(), ReceiveBuffer.size()));
     if (hooks_.DeliverRequest) hooks_.DeliverRequest(batch);
 }
 
-void SerialLink::ShowWriteResult(std::uint64_t token, bool WriteSucceeded) {
+void SerialLink::ShowWriteResult(const SessionTarget& from, bool WriteSucceeded) {
     struct Finish {
         SerialLink& link;
-        std::uint64_t token;
+        const SessionTarget& from;
         ~Finish() {
-            if (link.Serves(token)) link.session_->Writer().Report().Complete();
+            if (link.Serves(from)) link.session_->Writer().Report().Complete();
         }
-    } finish{*this, token};
+    } finish{*this, from};
     ShowStatus(WriteSucceeded ? LinkStatus::Written : LinkStatus::WriteFailed);
 }
 

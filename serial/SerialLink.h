@@ -1,16 +1,13 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "serial/LineLink.h"
 #include "serial/LinkStatus.h"
-#include "serial/LinkStep.h"
 #include "serial/MainThread.h"
 
 class PortSession;
@@ -22,13 +19,6 @@ struct SerialLinkHooks {
     // What the link status field is to show.
     std::function<void(LinkStatus)> ShowStatus;
 };
-
-// The device that COM n stands for: programDir/ports/comN when programDir/ports exists,
-// otherwise /dev/ttyS(n-1).
-std::string ComDevicePath(const std::string& programDir, unsigned port);
-
-// Port numbers 1..255 whose device can be opened right now and is not held by another program.
-std::vector<unsigned> ProbeComPorts(const std::string& programDir);
 
 // The serial link: one port at a time, a reader and a writer thread. All members are called on
 // the main thread only, and all links of a program share that one main thread.
@@ -46,11 +36,11 @@ public:
     bool IsOpen() const override;
 
 private:
-    friend void RunLinkStep(std::uint64_t token, LinkStep step, bool writeSucceeded);
+    class SessionTarget;
 
-    bool Serves(std::uint64_t token) const;
-    void DeliverRequest(std::uint64_t token);
-    void ShowWriteResult(std::uint64_t token, bool WriteSucceeded);
+    bool Serves(const SessionTarget& target) const;
+    void DeliverRequest(const SessionTarget& from);
+    void ShowWriteResult(const SessionTarget& from, bool WriteSucceeded);
     void ShowStatus(LinkStatus status);
 
     std::string programDir_;
@@ -60,4 +50,6 @@ private:
     std::array<char, LinkBufferSize> ReceiveBuffer{};
     std::array<char, LinkBufferSize> TransmitBuffer{};
     std::unique_ptr<PortSession> session_;
+    // Where the steps of session_ run; the steps hold it weakly, and it goes with the session.
+    std::shared_ptr<SessionTarget> target_;
 };

@@ -78,7 +78,7 @@ void WriteThread::Execute() {
             port_.writing = false;
         }
         if (port_.terminate) return;
-        if (!report_.Run(port_.mainThread, port_.token, LinkStep::ShowWriteResult, WriteSucceeded))
+        if (!report_.Run(port_.mainThread, port_.target, LinkStep::ShowWriteResult, WriteSucceeded))
             return;
     }
 }

@@ -67,8 +67,6 @@ public:
 
     // The calibration tables again, after the sensor parameters changed.
     void ReloadTables();
-    // A measurement of Timer1's current interval, as closing the sensor window starts.
-    void StartMeasurementTimer() { Timer1.SetEnabled(true); }
     // The tank whose results a measurement's end reports: the main window's selected tank,
     // which views of one tank (the trend plot) follow.
     void SetCurrentTank(int tank);

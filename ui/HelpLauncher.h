@@ -38,7 +38,6 @@ public:
     // Stand-ins for the desktop's answers; an empty one asks the desktop again.
     void SetDesktopChecks(ChmViewerCheck chmViewer, BrowserCheck browser);
     void SetDocFolders(QStringList folders) { docFolders_ = std::move(folders); }
-    const QStringList& DocFolders() const { return docFolders_; }
 
     // The folders looked in, in order: current, the program's, the doc folders.
     QStringList Folders() const;

@@ -80,10 +80,6 @@ void StatusBarFields::ShowFaults(bool on) {
     faults_->setVisible(on);
 }
 
-bool StatusBarFields::FaultsShown() const {
-    return !faults_->isHidden();
-}
-
 void StatusBarFields::ShowConnection(bool connected) {
     icon_->setPixmap(images_[connected ? 1 : 0]);
     icon_->setProperty("ImageIndex", connected ? 1 : 0);
@@ -102,16 +98,6 @@ void StatusBarFields::SetLinkStatus(const QString& text) {
 }
 void StatusBarFields::SetMeasurementField(const QString& text) {
     measurement_->setText(text);
-}
-
-QString StatusBarFields::PortField() const {
-    return port_->text();
-}
-QString StatusBarFields::LinkStatus() const {
-    return link_->text();
-}
-QString StatusBarFields::MeasurementField() const {
-    return measurement_->text();
 }
 
 bool StatusBarFields::eventFilter(QObject* watched, QEvent* event) {

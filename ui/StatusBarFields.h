@@ -23,15 +23,10 @@ public:
 
     // The field that says faults are on, visible only while they are.
     void ShowFaults(bool on);
-    bool FaultsShown() const;
 
     void SetPortField(const QString& text);
     void SetLinkStatus(const QString& text);
     void SetMeasurementField(const QString& text);
-
-    QString PortField() const;
-    QString LinkStatus() const;
-    QString MeasurementField() const;
 
     std::function<void()> onLeftClick;
     std::function<void(const QPoint& globalPos)> onMenuRequest;

@@ -1,8 +1,6 @@
 #include "ui/TFSystem.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
-
+#include "ui/EnterConfirms.h"
 #include "ui/LocaleNumbers.h"
 #include "ui/MeasurementWindowRules.h"
 #include "ui_TFSystem.h"
@@ -11,8 +9,11 @@ TFSystem::TFSystem(SystemState& state, QWidget* parent)
     : QDialog(parent), state_(state), ui_(std::make_unique<Ui::TFSystem>()) {
     ui_->setupUi(this);
     setFixedSize(size());
-    for (QLineEdit* edit : {ui_->Edit1, ui_->Edit2})
-        edit->installEventFilter(this);
+    for (QLineEdit* edit : {ui_->Edit1, ui_->Edit2}) {
+        // Leaving gives up a pending text: the window shows the values it holds again.
+        EnterConfirms(
+            edit, [this, edit] { Edit1KeyDown(edit); }, [this] { RefreshMeasurementWindow(); });
+    }
 }
 
 TFSystem::~TFSystem() = default;
@@ -27,27 +28,6 @@ void TFSystem::RefreshMeasurementWindow() {
 void TFSystem::showEvent(QShowEvent* event) {
     RefreshMeasurementWindow();
     QDialog::showEvent(event);
-}
-
-bool TFSystem::eventFilter(QObject* watched, QEvent* event) {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit == ui_->Edit1 || edit == ui_->Edit2) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                // Consumed here, so that Enter never reaches the dialog's default button.
-                Edit1KeyDown(edit);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            // Only a move to the other edit gives up a pending text, not a switch of windows.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                RefreshMeasurementWindow();
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFSystem::Edit1KeyDown(QLineEdit* edit) {

@@ -8,6 +8,7 @@
 
 #include "config/Config.h"
 #include "model/TankRules.h"
+#include "ui/EnterConfirms.h"
 #include "ui/FileChooser.h"
 #include "ui/Messages.h"
 #include "ui/OperatorTexts.h"
@@ -45,7 +46,8 @@ TFTank::TFTank(SystemState& state, Timer& timer1, QWidget* parent)
         connect(button, &QAbstractButton::clicked, this, [this] { SpeedButton16Click(); });
     }
     for (QLineEdit* edit : ui_->Panel2->findChildren<QLineEdit*>())
-        edit->installEventFilter(this);
+        EnterConfirms(
+            edit, [this, edit] { Edit3KeyDown(edit); }, [this] { Edit3Exit(); });
     connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(ui_->Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
@@ -81,10 +83,6 @@ void TFTank::LimitSensorParameters() {
     LimitSensorFields(state_.Tanks[SelectedTank()]);
 }
 
-SensorId TFTank::ParseSensorId(const QString& text) {
-    return ParseTypedSensorId(text);
-}
-
 void TFTank::showEvent(QShowEvent* event) {
     ShowSensorParameters();
     QDialog::showEvent(event);
@@ -102,31 +100,6 @@ void TFTank::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-bool TFTank::eventFilter(QObject* watched, QEvent* event) {
-    if (IsSensorEdit(watched)) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                // Consumed here, so that Enter never reaches the dialog's default button.
-                Edit3KeyDown(static_cast<QLineEdit*>(watched));
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            // Only a move to another control leaves the edit; a context menu or another
-            // window being activated keeps what was typed.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-                Edit3Exit();
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-bool TFTank::IsSensorEdit(QObject* object) const {
-    return qobject_cast<QLineEdit*>(object) && object->parent() == ui_->Panel2;
 }
 
 void TFTank::SpeedButton16Click() {

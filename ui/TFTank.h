@@ -36,13 +36,11 @@ public:
     QLineEdit* FindEditByTag(int tag) const;
     void ShowSensorParameters();
     void LimitSensorParameters();
-    static SensorId ParseSensorId(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SpeedButton16Click();
@@ -51,7 +49,6 @@ private:
     void Button1Click();
     void Button2Click();
     void FormClose();
-    bool IsSensorEdit(QObject* object) const;
 
     SystemState& state_;
     Timer& timer1_;

@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -17,6 +16,8 @@
 
 #include "model/TankReadings.h"
 #include "model/TankRules.h"
+#include "serial/PortDevice.h"
+#include "ui/EnterConfirms.h"
 #include "ui/LocaleNumbers.h"
 #include "ui/Messages.h"
 #include "ui/OperatorTexts.h"
@@ -42,13 +43,6 @@ QString FromUtf8(std::string_view text) {
 
 std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
-}
-
-// The focus moves to another control of the window, not away with the whole window or into a
-// menu: only then is an unconfirmed text given up.
-bool LeavesForAnotherControl(const QEvent* event) {
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 }  // namespace
@@ -99,7 +93,8 @@ void TForm1::Connect() {
         connect(button, &QAbstractButton::clicked, this, [this] { SpeedButtonTank16Click(); });
     }
     for (QLineEdit* edit : edits_)
-        edit->installEventFilter(this);
+        EnterConfirms(
+            edit, [this, edit] { EditLayerKeyDown(edit); }, [this] { EditLayerExit(); });
     for (QSlider* bar : trackBars_) {
         connect(bar, &QSlider::valueChanged, this, [this, bar] { TrackBar1Change(bar); });
     }
@@ -234,22 +229,6 @@ void TForm1::SpeedButtonTank16Click() {
     // The result block keeps the previous tank's results until the next measurement ends.
     ShowTankValues();
     ShowTrackBars();
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && std::find(edits_.begin(), edits_.end(), edit) != edits_.end()) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                EditLayerKeyDown(edit);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut && LeavesForAnotherControl(event)) {
-            EditLayerExit();
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::EditLayerKeyDown(QLineEdit* edit) {

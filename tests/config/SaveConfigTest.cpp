@@ -195,36 +195,22 @@ TEST_F(SaveConfigTest, KeepsForeignLinesByteForByte) {
     EXPECT_EQ(reloaded.Tanks[0].Hoil, 7u);
 }
 
+// What the file keeps of a tank: everything but the sensor counts, which loading derives, and
+// what only a measurement fills in.
+STankParams StoredPart(STankParams tank) {
+    tank.NumDT = 0;
+    tank.NumDP = 0;
+    tank.CalTable.clear();
+    tank.Preduced = tank.Vmax = tank.Voil = tank.Moil = 0.0f;
+    return tank;
+}
+
 void ExpectSameStoredValues(const SystemState& a, const SystemState& b) {
-    EXPECT_EQ(a.ComSettings.ComPort, b.ComSettings.ComPort);
-    EXPECT_EQ(a.ComSettings.ComBaudRate, b.ComSettings.ComBaudRate);
-    EXPECT_EQ(a.ComSettings.ComBits, b.ComSettings.ComBits);
-    EXPECT_EQ(a.ComSettings.ComParity, b.ComSettings.ComParity);
-    EXPECT_EQ(a.ComSettings.ComStopbits, b.ComSettings.ComStopbits);
-    EXPECT_EQ(a.MeasurementSettings.ConvertTime, b.MeasurementSettings.ConvertTime);
-    EXPECT_EQ(a.MeasurementSettings.AutoCycle, b.MeasurementSettings.AutoCycle);
+    EXPECT_EQ(a.ComSettings, b.ComSettings);
+    EXPECT_EQ(a.MeasurementSettings, b.MeasurementSettings);
     for (int i = 0; i < TankCount; ++i) {
         SCOPED_TRACE("tank index " + std::to_string(i));
-        const STankParams& x = a.Tanks[i];
-        const STankParams& y = b.Tanks[i];
-        EXPECT_EQ(x.Table, y.Table);
-        EXPECT_EQ(x.Version, y.Version);
-        EXPECT_EQ(x.Copyright, y.Copyright);
-        EXPECT_EQ(x.IDT, y.IDT);
-        EXPECT_EQ(x.IDP, y.IDP);
-        EXPECT_EQ(x.HT, y.HT);
-        EXPECT_EQ(x.HP, y.HP);
-        EXPECT_EQ(x.Padd, y.Padd);
-        EXPECT_EQ(x.Tn, y.Tn);
-        EXPECT_EQ(x.Pn, y.Pn);
-        EXPECT_EQ(x.TPn, y.TPn);
-        EXPECT_EQ(x.Hsens, y.Hsens);
-        EXPECT_EQ(x.Hadd, y.Hadd);
-        EXPECT_EQ(x.Hoil, y.Hoil);
-        EXPECT_EQ(x.Hh2o, y.Hh2o);
-        EXPECT_EQ(x.Hlay1, y.Hlay1);
-        EXPECT_EQ(x.T, y.T);
-        EXPECT_EQ(x.P, y.P);
+        EXPECT_EQ(StoredPart(a.Tanks[i]), StoredPart(b.Tanks[i]));
     }
 }
 

@@ -226,33 +226,15 @@ TEST_F(Finish, CopiesEverythingButTheTableLines) {
     Finish_();
     STankParams expected = t;
     expected.CalTable = lines;
+    // Derived anew: 2000 mm has no row, 40 mm neither.
+    expected.Preduced = 7500.0f;
+    expected.Voil = 0.0f;
+    expected.Moil = 0.0f;
+    expected.Vmax = 0.0f;
     const STankParams& m = state.Measured[3];
     EXPECT_EQ(m.CalTable, lines);
-    EXPECT_EQ(m.Table, expected.Table);
-    EXPECT_EQ(m.Version, expected.Version);
-    EXPECT_EQ(m.Copyright, expected.Copyright);
-    EXPECT_EQ(m.IDT, expected.IDT);
-    EXPECT_EQ(m.IDP, expected.IDP);
-    EXPECT_EQ(m.HT, expected.HT);
-    EXPECT_EQ(m.HP, expected.HP);
-    EXPECT_EQ(m.Hsens, expected.Hsens);
-    EXPECT_EQ(m.Hadd, expected.Hadd);
-    EXPECT_EQ(m.NumDP, expected.NumDP);
-    EXPECT_EQ(m.Padd, expected.Padd);
-    EXPECT_EQ(m.NumDT, expected.NumDT);
-    EXPECT_EQ(m.Hoil, expected.Hoil);
-    EXPECT_EQ(m.Hh2o, expected.Hh2o);
-    EXPECT_EQ(m.Hlay1, expected.Hlay1);
-    EXPECT_EQ(m.T, expected.T);
-    EXPECT_EQ(m.Tn, expected.Tn);
-    EXPECT_EQ(m.P, expected.P);
-    EXPECT_EQ(m.Pn, expected.Pn);
-    EXPECT_EQ(m.TPn, expected.TPn);
-    // Derived anew: 2000 mm has no row, 40 mm neither.
     EXPECT_EQ(m.Preduced, 7500.0f);
-    EXPECT_EQ(m.Voil, 0.0f);
-    EXPECT_EQ(m.Moil, 0.0f);
-    EXPECT_EQ(m.Vmax, 0.0f);
+    EXPECT_EQ(m, expected);
 }
 
 TEST_F(Finish, ShowsTheCurrentTankOnly) {

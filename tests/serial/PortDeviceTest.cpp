@@ -15,6 +15,7 @@
 #include "PortsFolder.h"
 #include "PtyPeer.h"
 #include "serial/LinkStatus.h"
+#include "serial/PortDevice.h"
 #include "serial/SerialLink.h"
 
 namespace {

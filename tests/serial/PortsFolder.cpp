@@ -30,7 +30,3 @@ void PortsFolder::Point(const std::string& path, const std::string& target) {
 void PortsFolder::PlaceFile(unsigned port) {
     std::ofstream(PortPath(port)) << "not a port\n";
 }
-
-void PortsFolder::Remove(unsigned port) {
-    ::unlink(PortPath(port).c_str());
-}

@@ -20,7 +20,6 @@ public:
     static void Point(const std::string& path, const std::string& target);
     // Puts a regular file at ports/comN.
     void PlaceFile(unsigned port);
-    void Remove(unsigned port);
 
 private:
     TempFolder folder_{"sondrix-serial"};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <numeric>
 #include <ostream>
 #include <string>
@@ -207,6 +208,29 @@ INSTANTIATE_TEST_SUITE_P(Sessions, LateStep,
                                            LateStepCase{"WriteResultAfterClose", true, false},
                                            LateStepCase{"WriteResultAfterReopen", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A batch or write result still queued when its link goes finds nothing: the link took its
+// session with it.
+TEST_F(LinkFixture, LateStepIsDroppedAfterTheLinkWentAway) {
+    for (const bool fromWriter : {false, true}) {
+        SCOPED_TRACE(fromWriter ? "write result" : "batch");
+        int calls = 0;
+        auto other =
+            std::make_unique<SerialLink>(folder.ProgramDir(), mainThread,
+                                         SerialLinkHooks{[&calls](std::string_view) { ++calls; },
+                                                         [&calls](LinkStatus) { ++calls; }});
+        ASSERT_TRUE(other->ComOpen(1));
+        ASSERT_EQ(calls, 1);  // the empty status of an open port
+        if (fromWriter)
+            other->ComWrite("@late*\r");
+        else
+            peer.Send("@00AB*\r");
+        ASSERT_TRUE(mainThread.WaitQueued(1, Patience));
+        other.reset();
+        mainThread.RunPending();
+        EXPECT_EQ(calls, 1);
+    }
+}
 
 TEST_F(LinkFixture, HookMayCloseTheLink) {
     ASSERT_TRUE(link.ComOpen(1));

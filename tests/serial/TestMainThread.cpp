@@ -44,11 +44,6 @@ bool TestMainThread::WaitQueued(std::size_t count, std::chrono::milliseconds tim
     return changed_.wait_for(lock, timeout, [&] { return count_ >= count; });
 }
 
-std::size_t TestMainThread::Queued() const {
-    std::lock_guard lock(mutex_);
-    return count_;
-}
-
 void TestMainThread::Nudge() {
     {
         std::lock_guard lock(mutex_);

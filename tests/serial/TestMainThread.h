@@ -49,7 +49,6 @@ public:
 
     // Waits, running nothing, until at least count steps are queued.
     bool WaitQueued(std::size_t count, std::chrono::milliseconds timeout);
-    std::size_t Queued() const;
 
     // Makes a waiting RunUntil look at its condition again; for threads of the test.
     void Nudge();
@@ -57,7 +56,7 @@ public:
 private:
     static constexpr std::size_t Capacity = 256;
 
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable changed_;
     std::array<std::function<void()>, Capacity> ring_;
     std::size_t head_ = 0;

@@ -18,17 +18,43 @@ private slots:
     void init() { Start(); }
     void cleanup() { Stop(); }
 
+    // The table of members says, for each, whether "apply to all" copies it; it names every
+    // member, and the records the test starts from tell every member of two tanks apart.
+    void theTableOfMembersIsComplete() {
+        STankParams a;
+        STankParams b;
+        FillDistinct(a, 1);
+        FillDistinct(b, 2);
+        a.NumDT = 1;
+        a.NumDP = 1;
+        const STankParams original = b;
+        for (const TankMember& member : TankMembers()) {
+            STankParams one = original;
+            member.take(a, one);
+            QVERIFY2(one != original, member.name);
+            member.take(a, b);
+        }
+        QVERIFY(b == a);
+    }
+
     void applyToAllCopiesTheSensorParametersOnly() {
-        for (int t = 0; t < TankCount; ++t)
+        for (int t = 0; t < TankCount; ++t) {
             FillDistinct(state->Tanks[t], t);
+            // Not derived while the window is open: so the counts tell the tanks apart too.
+            state->Tanks[t].NumDT = t % (ThermometerCount + 1);
+            state->Tanks[t].NumDP = t % (DensitometerCount + 1);
+        }
         const TankArray before = state->Tanks;
         Show();
         Select(3);
         QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
         for (int t = 0; t < TankCount; ++t) {
             STankParams expected = before[t];
-            if (t != 2) WithSensorParametersOf(before[2], expected);
-            QVERIFY2(SameRecord(state->Tanks[t], expected), qPrintable(QString::number(t + 1)));
+            for (const TankMember& member : TankMembers()) {
+                if (t != 2 && member.onApplyToAll == OnApplyToAll::Copied)
+                    member.take(before[2], expected);
+            }
+            QVERIFY2(state->Tanks[t] == expected, qPrintable(QString::number(t + 1)));
         }
     }
 

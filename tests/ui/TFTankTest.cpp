@@ -168,7 +168,7 @@ private slots:
         Show();
         const QString shownBefore = Edit(edit)->text();
         Type(Edit(edit), Local(typed), Qt::Key_Return);
-        QVERIFY(SameRecord(Tank(1), before));
+        QVERIFY(Tank(1) == before);
         QCOMPARE(Edit(edit)->text(), shownBefore);
         QCOMPARE(QApplication::focusWidget(), Edit(edit));
         QVERIFY(messages.isEmpty());
@@ -223,7 +223,7 @@ private slots:
     void sensorIdFollowsTheGaugesFormula() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
-        const SensorId id = TFTank::ParseSensorId(text);
+        const SensorId id = ParseTypedSensorId(text);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(id.data()), 8), bytes);
     }
 

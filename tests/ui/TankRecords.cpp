@@ -2,8 +2,6 @@
 
 #include <QLocale>
 
-#include <tuple>
-
 QString Local(QString text) {
     const QLocale locale = QLocale::system();
     return text.replace('.', locale.decimalPoint()).replace('-', locale.negativeSign());
@@ -86,32 +84,46 @@ void FillDistinct(STankParams& t, int seed) {
     t.Moil = 4.5f + static_cast<float>(seed);
 }
 
-void WithSensorParametersOf(const STankParams& source, STankParams& tank) {
-    tank.Version = source.Version;
-    tank.Copyright = source.Copyright;
-    tank.Table = source.Table;
-    tank.IDT = source.IDT;
-    tank.IDP = source.IDP;
-    tank.HT = source.HT;
-    tank.HP = source.HP;
-    tank.Tn = source.Tn;
-    tank.Padd = source.Padd;
-    tank.TPn = source.TPn;
-    tank.Pn = source.Pn;
-    tank.Hsens = source.Hsens;
-    tank.Hadd = source.Hadd;
-}
-
 namespace {
 
-auto Members(const STankParams& t) {
-    return std::tie(t.CalTable, t.Table, t.Version, t.Copyright, t.IDT, t.IDP, t.HT, t.HP, t.Hsens,
-                    t.Hadd, t.NumDP, t.Padd, t.NumDT, t.Hoil, t.Hh2o, t.Hlay1, t.T, t.Tn, t.P, t.Pn,
-                    t.TPn, t.Preduced, t.Vmax, t.Voil, t.Moil);
+template <auto Member>
+void Take(const STankParams& from, STankParams& to) {
+    to.*Member = from.*Member;
 }
 
 }  // namespace
 
-bool SameRecord(const STankParams& a, const STankParams& b) {
-    return Members(a) == Members(b);
+const std::vector<TankMember>& TankMembers() {
+    static const std::vector<TankMember> members = {
+        // What describes the gauge and its sensors: texts, table file, identifiers, heights and
+        // spot readings.
+        {"Version", OnApplyToAll::Copied, Take<&STankParams::Version>},
+        {"Copyright", OnApplyToAll::Copied, Take<&STankParams::Copyright>},
+        {"Table", OnApplyToAll::Copied, Take<&STankParams::Table>},
+        {"IDT", OnApplyToAll::Copied, Take<&STankParams::IDT>},
+        {"HT", OnApplyToAll::Copied, Take<&STankParams::HT>},
+        {"Tn", OnApplyToAll::Copied, Take<&STankParams::Tn>},
+        {"IDP", OnApplyToAll::Copied, Take<&STankParams::IDP>},
+        {"HP", OnApplyToAll::Copied, Take<&STankParams::HP>},
+        {"Pn", OnApplyToAll::Copied, Take<&STankParams::Pn>},
+        {"Padd", OnApplyToAll::Copied, Take<&STankParams::Padd>},
+        {"TPn", OnApplyToAll::Copied, Take<&STankParams::TPn>},
+        {"Hsens", OnApplyToAll::Copied, Take<&STankParams::Hsens>},
+        {"Hadd", OnApplyToAll::Copied, Take<&STankParams::Hadd>},
+        // The tank's own levels, average temperature and density, its sensor counts, and what a
+        // measurement derives.
+        {"Hoil", OnApplyToAll::Kept, Take<&STankParams::Hoil>},
+        {"Hh2o", OnApplyToAll::Kept, Take<&STankParams::Hh2o>},
+        {"Hlay1", OnApplyToAll::Kept, Take<&STankParams::Hlay1>},
+        {"T", OnApplyToAll::Kept, Take<&STankParams::T>},
+        {"P", OnApplyToAll::Kept, Take<&STankParams::P>},
+        {"NumDT", OnApplyToAll::Kept, Take<&STankParams::NumDT>},
+        {"NumDP", OnApplyToAll::Kept, Take<&STankParams::NumDP>},
+        {"CalTable", OnApplyToAll::Kept, Take<&STankParams::CalTable>},
+        {"Preduced", OnApplyToAll::Kept, Take<&STankParams::Preduced>},
+        {"Vmax", OnApplyToAll::Kept, Take<&STankParams::Vmax>},
+        {"Voil", OnApplyToAll::Kept, Take<&STankParams::Voil>},
+        {"Moil", OnApplyToAll::Kept, Take<&STankParams::Moil>},
+    };
+    return members;
 }

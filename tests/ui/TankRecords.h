@@ -3,11 +3,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 #include "model/TankParams.h"
 
 // Tank records for the window tests: filled with values that tell every member and every tank
-// apart, compared member by member, and read by the Tag of the edit that shows them.
+// apart, and read by the Tag of the edit that shows them.
 
 // The locale's rendering of a number written with "." and "-" in a test.
 QString Local(QString text);
@@ -20,7 +21,15 @@ std::int64_t StoredField(const STankParams& tank, int tag);
 // for each seed.
 void FillDistinct(STankParams& tank, int seed);
 
-// The members "apply to all" gives to another tank, set from source.
-void WithSensorParametersOf(const STankParams& source, STankParams& tank);
+// What "apply to all" in the sensor window does with a member of the other tanks' records.
+enum class OnApplyToAll { Copied, Kept };
 
-bool SameRecord(const STankParams& a, const STankParams& b);
+struct TankMember {
+    const char* name;
+    OnApplyToAll onApplyToAll;
+    // Sets this member of to to its value in from.
+    void (*take)(const STankParams& from, STankParams& to);
+};
+
+// Every member of STankParams, each once.
+const std::vector<TankMember>& TankMembers();

@@ -3,6 +3,7 @@
 #include "FieldFit.h"
 #include "TankWindowFixture.h"
 #include "station/Cp1251.h"
+#include "ui/SensorFields.h"
 
 // Every edit of the sensor parameters window shows the widest value it can hold whole, in the
 // locale the test runs in: the text the window puts there fits the edit in the edit's own font,
@@ -38,8 +39,8 @@ class TankWindowFieldsTest : public TankWindowFixture {
         STankParams& widest = Tank(WidestValues);
         widest.HT.fill(Largest);
         widest.HP.fill(Largest);
-        widest.IDT.fill(TFTank::ParseSensorId(widestId_));
-        widest.IDP.fill(TFTank::ParseSensorId(widestId_));
+        widest.IDT.fill(ParseTypedSensorId(widestId_));
+        widest.IDP.fill(ParseTypedSensorId(widestId_));
         widest.Tn.fill(500);
         widest.TPn.fill(500);
         widest.Padd.fill(Largest);
