@@ -28,7 +28,7 @@ class NoWindow : public MeasurementDisplay {
 public:
     int CurrentTank() const override { return 0; }
     void ShowResults(const MeasurementResults&) override {}
-    void ShowMeasurementField(std::string_view) override {}
+    void ShowMeasurementRunning(bool) override {}
 };
 
 // The station's step.

@@ -25,7 +25,7 @@ public:
     explicit NoWindow(int tank) : tank_(tank) {}
     int CurrentTank() const override { return tank_; }
     void ShowResults(const MeasurementResults&) override {}
-    void ShowMeasurementField(std::string_view) override {}
+    void ShowMeasurementRunning(bool) override {}
 
 private:
     int tank_;

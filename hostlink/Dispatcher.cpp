@@ -156,7 +156,7 @@ void Dispatcher::WriteReply(std::string_view text) {
 void Dispatcher::StartMeasurement() {
     timer1_.SetInterval(state_.MeasurementSettings.ConvertTime);
     timer1_.SetEnabled(true);
-    if (sinks_.ShowMeasurementField) sinks_.ShowMeasurementField(MeasurementFieldText);
+    if (sinks_.ShowMeasurementRunning) sinks_.ShowMeasurementRunning(true);
 }
 
 void Dispatcher::ResumeAutoCycle() {

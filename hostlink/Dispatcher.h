@@ -36,15 +36,14 @@ struct DispatchEvent {
 // Where the dispatcher's results go, so it runs with no serial port and no window.
 struct DispatcherSinks {
     std::function<void(std::string_view)> ComWrite;
-    std::function<void(std::string_view)> ShowMeasurementField;
+    // true when a measurement starts; its end goes through FinishMeasurement.
+    std::function<void(bool)> ShowMeasurementRunning;
     // The end of a measurement, after Timer1 has been switched off.
     std::function<void()> FinishMeasurement;
     // Called after every received text has been handled; unset costs nothing.
     std::function<void(const DispatchEvent&)> Observer;
 };
 
-// The measurement field's text while a measurement runs.
-inline constexpr std::string_view MeasurementFieldText = "Измерение";
 // The host-silence time after which the automatic cycle resumes.
 inline constexpr int HostSilenceMs = 300000;
 // The most data bytes a request may carry.

@@ -112,5 +112,5 @@ void FinishMeasurement(SystemState& state, const NumberFormat& format,
                              FormatGrouped(m.Preduced * 0.1, format), FormatGrouped(m.Voil, format),
                              FormatGrouped(m.Moil, format)});
     }
-    display.ShowMeasurementField("");
+    display.ShowMeasurementRunning(false);
 }

@@ -25,7 +25,8 @@ public:
     virtual ~MeasurementDisplay() = default;
     virtual int CurrentTank() const = 0;
     virtual void ShowResults(const MeasurementResults& results) = 0;
-    virtual void ShowMeasurementField(std::string_view text) = 0;
+    // Whether a measurement runs; the window words it in its measurement field.
+    virtual void ShowMeasurementRunning(bool running) = 0;
 };
 
 // Formats v with the pattern "#,##0.0": grouped thousands, one decimal rounded half away from
@@ -35,7 +36,7 @@ public:
 std::string FormatGrouped(double v, const NumberFormat& format);
 
 // The end of a measurement (Timer1 is already off): snapshot Tanks into Measured, derive
-// Voil, Moil and Preduced, show the current tank's results and empty the measurement field.
+// Voil, Moil and Preduced, show the current tank's results and report that no measurement runs.
 // Vmax is set to the volume at the top height with the snapshot's Hsens. Volumes are read with
 // format.decimal, the separator the windows use. A current tank outside 0..15 shows nothing.
 void FinishMeasurement(SystemState& state, const NumberFormat& format, MeasurementDisplay& display);

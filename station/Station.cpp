@@ -31,7 +31,7 @@ Station::Station(SystemState& state, const QString& settingsDir, NumberFormat nu
       numbers_(std::move(numbers)),
       dispatcher_(state_, Timer1, Timer2, Timer3,
                   DispatcherSinks{[this](std::string_view reply) { Line().ComWrite(reply); },
-                                  [this](std::string_view text) { ShowMeasurementField(text); },
+                                  [this](bool running) { ShowMeasurementRunning(running); },
                                   [this] { FinishMeasurement(state_, numbers_, *this); },
                                   {}}),
       link_(LocalPath(settingsDir), runner_,
@@ -222,6 +222,6 @@ void Station::ShowResults(const MeasurementResults& results) {
     emit measurementEnded(results);
 }
 
-void Station::ShowMeasurementField(std::string_view text) {
-    emit measurementFieldChanged(FromUtf8(text));
+void Station::ShowMeasurementRunning(bool running) {
+    emit measurementRunningChanged(running);
 }

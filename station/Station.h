@@ -103,7 +103,7 @@ public:
 signals:
     void measurementEnded(const MeasurementResults& results);
     void tanksChanged();
-    void measurementFieldChanged(const QString& text);
+    void measurementRunningChanged(bool running);
     void linkStatusChanged(const LinkStatusShown& status);
     void connectionChanged(bool open);
     // The port did not open: at start-up, from the port menu or a reconnect.
@@ -135,7 +135,7 @@ signals:
 private:
     int CurrentTank() const override { return currentTank_; }
     void ShowResults(const MeasurementResults& results) override;
-    void ShowMeasurementField(std::string_view text) override;
+    void ShowMeasurementRunning(bool running) override;
 
     void ShowTableStatus(std::optional<int> notLoaded);
     bool Open();

@@ -10,6 +10,10 @@ QString FromUtf8(const std::string& text) {
 
 }  // namespace
 
+QString MeasurementFieldText(bool running) {
+    return running ? QStringLiteral("Измерение") : QString();
+}
+
 QString LinkStatusText(LinkStatus status) {
     switch (status) {
         case LinkStatus::Opened:

@@ -11,6 +11,9 @@
 // The operator's texts, in one table: the layers below the windows report codes, and the
 // windows, the headless log and the control API word them here.
 
+// The measurement field: a word while a measurement runs, empty otherwise.
+QString MeasurementFieldText(bool running);
+
 // The link status field.
 QString LinkStatusText(LinkStatus status);
 QString LinkStatusText(const LinkStatusShown& shown);

@@ -114,8 +114,8 @@ void TForm1::Connect() {
 
     connect(&station_, &Station::measurementEnded, this, &TForm1::ShowResults);
     connect(&station_, &Station::tanksChanged, this, &TForm1::FollowTanks);
-    connect(&station_, &Station::measurementFieldChanged, status_,
-            &StatusBarFields::SetMeasurementField);
+    connect(&station_, &Station::measurementRunningChanged, status_,
+            [this](bool running) { status_->SetMeasurementField(MeasurementFieldText(running)); });
     connect(&station_, &Station::linkStatusChanged, status_, [this](const LinkStatusShown& shown) {
         status_->SetLinkStatus(LinkStatusText(shown));
     });

@@ -18,10 +18,10 @@ protected:
     DispatcherFixture()
         : dispatcher(state, timer1, timer2, timer3,
                      DispatcherSinks{[this](std::string_view r) { sent.emplace_back(r); },
-                                     [this](std::string_view f) { field = std::string(f); },
+                                     [this](bool r) { running = r; },
                                      [this] {
                                          ++finished;
-                                         field.clear();
+                                         running = false;
                                      },
                                      {}}) {}
 
@@ -42,7 +42,7 @@ protected:
     ManualTimer timer2{clock};
     ManualTimer timer3{clock};
     std::vector<std::string> sent;
-    std::string field;
+    bool running = false;
     int finished = 0;
     Dispatcher dispatcher;
 };

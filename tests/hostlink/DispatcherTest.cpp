@@ -51,7 +51,7 @@ TEST_F(Dispatch, BroadcastUnitTouchesNoTank) {
         EXPECT_EQ(Send(Frame(body)), std::nullopt) << body;
     EXPECT_EQ(Send(Frame("@F08A00")), std::nullopt);
     EXPECT_TRUE(timer1.Enabled());
-    EXPECT_EQ(field, "Измерение");
+    EXPECT_TRUE(running);
 }
 
 TEST_F(Dispatch, UnknownCommands) {
@@ -113,12 +113,12 @@ TEST_F(Dispatch, FirstMeasurementLastsOneSecond) {
 TEST_F(Dispatch, MeasureCommandBusyForConvertTime) {
     state.MeasurementSettings.ConvertTime = 3000;
     EXPECT_EQ(Send(Frame("@008A00")), std::nullopt);
-    EXPECT_EQ(field, "Измерение");
+    EXPECT_TRUE(running);
     clock.Advance(2999);
     EXPECT_EQ(Send(Status0), Busy0);
     clock.Advance(1);
     EXPECT_EQ(finished, 1);
-    EXPECT_TRUE(field.empty());
+    EXPECT_FALSE(running);
     EXPECT_EQ(Send(Status0), Idle0);
     EXPECT_FALSE(timer1.Enabled());
 }

@@ -16,10 +16,10 @@ class RecordingDisplay : public MeasurementDisplay {
 public:
     int CurrentTank() const override { return 0; }
     void ShowResults(const MeasurementResults& r) override { results = r; }
-    void ShowMeasurementField(std::string_view text) override { field = std::string(text); }
+    void ShowMeasurementRunning(bool r) override { running = r; }
 
     std::optional<MeasurementResults> results;
-    std::string field;
+    bool running = false;
 };
 
 // A dispatcher whose measurements end in FinishMeasurement, on a manual clock, with tank 1
@@ -30,7 +30,7 @@ protected:
     MeasurementCycle()
         : dispatcher(state, timer1, timer2, timer3,
                      DispatcherSinks{[this](std::string_view r) { sent.emplace_back(r); },
-                                     [this](std::string_view f) { display.field = std::string(f); },
+                                     [this](bool r) { display.running = r; },
                                      [this] { FinishMeasurement(state, NumberFormat{}, display); },
                                      {}}) {
         STankParams& t = state.Tanks[0];
@@ -50,9 +50,9 @@ protected:
 
     void Measure() {
         EXPECT_EQ(Ask("@008A00"), "silence");
-        EXPECT_EQ(display.field, "Измерение");
+        EXPECT_TRUE(display.running);
         clock.Advance(state.MeasurementSettings.ConvertTime);
-        EXPECT_EQ(display.field, "");
+        EXPECT_FALSE(display.running);
     }
 
     TempFolder folder;

@@ -35,7 +35,7 @@ class NoDisplay : public MeasurementDisplay {
 public:
     int CurrentTank() const override { return 0; }
     void ShowResults(const MeasurementResults&) override {}
-    void ShowMeasurementField(std::string_view) override {}
+    void ShowMeasurementRunning(bool) override {}
 };
 
 // Sondrix started with the examples' Sondrix.ini and calibration table, as the program starts

@@ -59,11 +59,11 @@ class FakeDisplay : public MeasurementDisplay {
 public:
     int CurrentTank() const override { return current; }
     void ShowResults(const MeasurementResults& r) override { results = r; }
-    void ShowMeasurementField(std::string_view text) override { field = std::string(text); }
+    void ShowMeasurementRunning(bool r) override { running = r; }
 
     int current = 0;
     std::optional<MeasurementResults> results;
-    std::string field = "Измерение";
+    bool running = true;
 };
 
 class Finish : public ::testing::Test {
@@ -103,7 +103,7 @@ TEST_F(Finish, WorkedExample) {
     EXPECT_EQ(display.results->mass, "10,517.6");
     EXPECT_EQ(display.results->reducedDensity, "850.0");
     EXPECT_EQ(display.results->waterWithStand, "0.0");
-    EXPECT_EQ(display.field, "");
+    EXPECT_FALSE(display.running);
 }
 
 TEST_F(Finish, CommaLocaleWithNoBreakSpaceGroups) {
@@ -252,7 +252,7 @@ TEST_F(Finish, NoTankSelectedStillEndsTheMeasurement) {
     display.current = -1;
     Finish_();
     EXPECT_FALSE(display.results);
-    EXPECT_EQ(display.field, "");
+    EXPECT_FALSE(display.running);
     EXPECT_EQ(state.Measured[0].Preduced, 7000.0f);
 }
 

@@ -54,7 +54,7 @@ class NoDisplay : public MeasurementDisplay {
 public:
     int CurrentTank() const override { return 0; }
     void ShowResults(const MeasurementResults&) override {}
-    void ShowMeasurementField(std::string_view) override {}
+    void ShowMeasurementRunning(bool) override {}
 };
 
 // Sixteen tanks with readings, sensors and texts, and a snapshot taken of them.

@@ -46,7 +46,7 @@ private slots:
         Prepare(QStringLiteral("[TANK1]\nHsens=30000\nHoil=15035\n"));
         QSignalSpy opened(station.get(), &Station::portOpened);
         QSignalSpy connection(station.get(), &Station::connectionChanged);
-        QSignalSpy field(station.get(), &Station::measurementFieldChanged);
+        QSignalSpy running(station.get(), &Station::measurementRunningChanged);
         station->Start();
 
         QCOMPARE(host->ReadFrame(3000), Frame("@0083029100"));
@@ -63,7 +63,7 @@ private slots:
         QSignalSpy ended(station.get(), &Station::measurementEnded);
         EndMeasurement();
         QCOMPARE(ended.size(), 1);
-        QCOMPARE(field.last().first().toString(), QString());
+        QCOMPARE(running.last().first().toBool(), false);
         QCOMPARE(host->Ask(Frame("@000C00")), Frame("@000C020007"));
         QCOMPARE(host->Ask(Frame("@000400")), Frame("@00040405DF0500"));
 

@@ -90,6 +90,8 @@ private slots:
     }
 
     void textsOfTheWindows() {
+        QCOMPARE(MeasurementFieldText(true), QStringLiteral("Измерение"));
+        QCOMPARE(MeasurementFieldText(false), QString());
         QCOMPARE(PortNotOpenedText(255), QStringLiteral("Не могу открыть порт №255"));
         QCOMPARE(FileNotWrittenText(QStringLiteral("/tmp/обмен.csv")),
                  QStringLiteral("Не удалось записать файл /tmp/обмен.csv"));
