@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+namespace api {
+
 namespace {
 
 constexpr qint64 MaxTokenFileBytes = 4096;
@@ -52,3 +54,5 @@ QString ApiEndpointRefusal(const ApiEndpoint& endpoint) {
                "127.0.0.1 and ::1 are served without one")
         .arg(endpoint.address.toString());
 }
+
+}  // namespace api

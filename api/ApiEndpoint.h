@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace api {
+
 // Where the control API listens, and the token it asks for.
 struct ApiEndpoint {
     QHostAddress address{QHostAddress::LocalHost};
@@ -24,3 +26,5 @@ QByteArray ReadApiToken(const QString& path, QString& reason);
 // Why the endpoint may not be served, or an empty text: an address that is not loopback needs
 // a token, since anyone who reaches it could otherwise change what the host reads.
 QString ApiEndpointRefusal(const ApiEndpoint& endpoint);
+
+}  // namespace api

@@ -12,6 +12,16 @@
 #include "api/TrafficJson.h"
 #include "station/Station.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+
+namespace api {
+
 namespace {
 
 QString Utf8(const std::string& text) {
@@ -89,3 +99,5 @@ void ApiEvents::PollTraffic() {
     });
     if (clients_.empty()) poll_.stop();
 }
+
+}  // namespace api

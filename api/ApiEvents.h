@@ -9,7 +9,11 @@
 
 class QJsonObject;
 class QTcpSocket;
+namespace station {
 class Station;
+}
+
+namespace api {
 
 // GET /events: server-sent events on open HTTP connections. Traffic rows are picked up from
 // the monitor's log on a timer, never from the reply path; measurement ends, value changes and
@@ -22,7 +26,7 @@ public:
     static constexpr int PollMs = 50;
     static constexpr qint64 MaxBacklogBytes = 1024 * 1024;
 
-    explicit ApiEvents(Station& station, QObject* parent = nullptr);
+    explicit ApiEvents(station::Station& station, QObject* parent = nullptr);
 
     // Takes over a connection whose request was GET /events: the reply's head goes out now,
     // the events as they come.
@@ -33,8 +37,10 @@ private:
     void Send(const char* event, const QJsonObject& data, qint64 id = -1);
     void PollTraffic();
 
-    Station& station_;
+    station::Station& station_;
     std::vector<QPointer<QTcpSocket>> clients_;
     QTimer poll_;
     std::uint64_t nextRow_ = 0;
 };
+
+}  // namespace api

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace api {
+
 // One answer of the control API: a status and a JSON body (or raw bytes with their type).
 struct ApiReply {
     int status = 200;
@@ -40,3 +42,5 @@ struct ApiRefusal {
         return {422, "invalid-value", name + QStringLiteral(": ") + why};
     }
 };
+
+}  // namespace api

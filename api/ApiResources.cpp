@@ -16,6 +16,16 @@
 #include "model/TankRules.h"
 #include "station/Station.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+
+namespace api {
+
 namespace {
 
 // A reply of /traffic holds at most this many rows; "next" continues after them.
@@ -166,7 +176,7 @@ ApiReply ApiResources::PatchTank(const QString& arg, const QJsonObject& body) {
     if (i < 0) return NoTank(arg);
     SystemState& state = station_.State();
     bool sensorsChanged = false;
-    const ApiRefusal refusal = ::PatchTank(state.Tanks[i], body, sensorsChanged);
+    const ApiRefusal refusal = api::PatchTank(state.Tanks[i], body, sensorsChanged);
     if (refusal.Refused()) return refusal.Reply();
     // As the main window does after each value it takes.
     NormaliseTanks(state.Tanks);
@@ -293,3 +303,5 @@ ApiReply ApiResources::OpenApi() {
     reply.body = file.readAll();
     return reply;
 }
+
+}  // namespace api

@@ -12,7 +12,11 @@
 #include "api/ApiTexts.h"
 #include "api/ProcessResources.h"
 
+namespace station {
 class Station;
+}
+
+namespace api {
 
 // One route of the control API: a method and a path under /api/v1 whose "{n}" stands for a
 // tank number.
@@ -29,7 +33,7 @@ class ApiResources {
 public:
     // viewer is the key under which the API holds the station's traffic tap; texts word the link
     // status and a failed save.
-    ApiResources(Station& station, const void* viewer, ApiTexts texts);
+    ApiResources(station::Station& station, const void* viewer, ApiTexts texts);
 
     static const std::vector<ApiRoute>& Routes();
     static constexpr const char* Prefix = "/api/v1";
@@ -55,8 +59,10 @@ private:
     ApiReply OpenApi();
     QJsonObject LinkJson() const;
 
-    Station& station_;
+    station::Station& station_;
     const void* viewer_;
     ApiTexts texts_;
     ProcessResources processes_;
 };
+
+}  // namespace api

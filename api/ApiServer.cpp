@@ -9,6 +9,16 @@
 #include "api/ApiTcpServer.h"
 #include "station/Station.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+
+namespace api {
+
 namespace {
 
 QByteArray MethodName(QHttpServerRequest::Method method) {
@@ -135,3 +145,5 @@ void ApiServer::Respond(const QHttpServerRequest& request, QTcpSocket* socket,
                         status);
     }
 }
+
+}  // namespace api

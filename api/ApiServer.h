@@ -6,8 +6,13 @@
 #include "api/ApiEvents.h"
 #include "api/ApiResources.h"
 
-class ApiTcpServer;
+namespace station {
 class Station;
+}
+
+namespace api {
+
+class ApiTcpServer;
 struct ApiReply;
 
 // The control API: HTTP/JSON under /api/v1 on the station's thread, for test scripts that drive
@@ -17,7 +22,7 @@ class ApiServer : public QAbstractHttpServer {
     Q_OBJECT
 
 public:
-    ApiServer(Station& station, ApiTexts texts, QObject* parent = nullptr);
+    ApiServer(station::Station& station, ApiTexts texts, QObject* parent = nullptr);
     ~ApiServer() override;
 
     // Listens; an empty text, or why it does not (a refused address, a port in use).
@@ -33,10 +38,12 @@ private:
     bool Authorised(const QHttpServerRequest& request) const;
     void Respond(const QHttpServerRequest& request, QTcpSocket* socket, const ApiReply& reply);
 
-    Station& station_;
+    station::Station& station_;
     ApiResources resources_;
     ApiEvents events_;
     ApiTcpServer* listener_ = nullptr;
     QByteArray token_;
     quint16 port_ = 0;
 };
+
+}  // namespace api

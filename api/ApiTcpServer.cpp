@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+namespace api {
+
 namespace {
 
 constexpr const char* PendingProperty = "apiPendingBytes";
@@ -52,3 +54,5 @@ void ApiTcpServer::incomingConnection(qintptr descriptor) {
     });
     addPendingConnection(socket);
 }
+
+}  // namespace api

@@ -2,6 +2,8 @@
 
 #include <QTcpServer>
 
+namespace api {
+
 // The control API's listening socket. The HTTP layer reads a whole request into memory before
 // anyone sees it; this keeps a client from making that unbounded: a connection that sends more
 // than MaxPendingBytes without completing a request is answered 413 and closed.
@@ -21,3 +23,5 @@ public:
 protected:
     void incomingConnection(qintptr descriptor) override;
 };
+
+}  // namespace api

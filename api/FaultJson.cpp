@@ -1,5 +1,9 @@
 #include "api/FaultJson.h"
 
+using namespace faults;
+
+namespace api {
+
 namespace {
 
 constexpr int MaxDelayMs = 60000;
@@ -74,3 +78,5 @@ ApiRefusal FaultsFromJson(const QJsonObject& body, FaultSettings& settings) {
     settings = s;
     return {};
 }
+
+}  // namespace api

@@ -6,6 +6,16 @@
 #include "station/Scenario.h"
 #include "station/Station.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+
+namespace api {
+
 namespace {
 
 using PlayerState = ScenarioPlayer::State;
@@ -146,3 +156,5 @@ ApiReply ProcessResources::StopScenario() {
     player.Stop();
     return GetScenario();
 }
+
+}  // namespace api

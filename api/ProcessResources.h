@@ -5,7 +5,11 @@
 
 #include "api/ApiReply.h"
 
+namespace station {
 class Station;
+}
+
+namespace api {
 
 // The control API's routes for the tanks' processes and the scenario, on the station's thread and
 // through the same operations as the windows: the process runner and the scenario player.
@@ -14,7 +18,7 @@ class Station;
 // A body that is refused changes nothing.
 class ProcessResources {
 public:
-    explicit ProcessResources(Station& station);
+    explicit ProcessResources(station::Station& station);
 
     ApiReply GetProcess(int tank);
     // PUT: the whole process; the parts the body does not name are off, with their defaults.
@@ -30,8 +34,10 @@ public:
     ApiReply StopScenario();
 
     // The player's state as GET /scenario shows it; also the data of the "scenario" event.
-    static QJsonObject ScenarioJson(const Station& station);
+    static QJsonObject ScenarioJson(const station::Station& station);
 
 private:
-    Station& station_;
+    station::Station& station_;
 };
+
+}  // namespace api

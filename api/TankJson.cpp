@@ -9,6 +9,11 @@
 #include "model/TankRules.h"
 #include "station/Cp1251.h"
 
+using namespace model;
+using namespace station;
+
+namespace api {
+
 namespace {
 
 struct ReadingName {
@@ -224,3 +229,5 @@ ApiRefusal PatchTank(STankParams& tank, const QJsonObject& body, bool& sensorsCh
     tank = std::move(patched);
     return {};
 }
+
+}  // namespace api

@@ -4,6 +4,13 @@
 
 #include "model/ByteText.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+
+namespace api {
+
 namespace {
 
 QString Text(const std::string& text) {
@@ -41,3 +48,5 @@ QJsonObject CountersToJson(const TrafficCounters& c) {
             {QStringLiteral("lastUs"), static_cast<qint64>(c.lastUs)},
             {QStringLiteral("maxUs"), static_cast<qint64>(c.maxUs)}};
 }
+
+}  // namespace api

@@ -6,6 +6,15 @@
 #include "model/Settings.h"
 #include "ui/OperatorTexts.h"
 
+using namespace model;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace api;
+using namespace ui;
+
+namespace app {
+
 ApiTexts OperatorApiTexts() {
     return {
         [](const LinkStatusShown& shown) { return LinkStatusText(shown); },
@@ -30,3 +39,5 @@ QString StartApiFromSettings(ApiServer& server, const SApiSettings& settings, bo
     return StartApi(server, QString::fromStdString(settings.Listen),
                     QFile::decodeName(QByteArray::fromStdString(settings.TokenFile)));
 }
+
+}  // namespace app

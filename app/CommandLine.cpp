@@ -9,6 +9,11 @@
 #include "api/ApiEndpoint.h"
 #include "model/Settings.h"
 
+using namespace model;
+using namespace api;
+
+namespace app {
+
 namespace {
 
 const QString Description = QStringLiteral(
@@ -171,3 +176,5 @@ bool NoDisplay() {
     auto unset = [](const char* name) { return qEnvironmentVariableIsEmpty(name); };
     return unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY");
 }
+
+}  // namespace app

@@ -9,6 +9,17 @@
 #include "station/Station.h"
 #include "ui/OperatorTexts.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
+namespace app {
+
 namespace {
 
 QString Seconds(std::int64_t ms) {
@@ -147,3 +158,5 @@ QString HeadlessLog::Port(unsigned port) const {
     return QStringLiteral("COM") + QString::number(port) + QLatin1Char(' ') +
            QFile::decodeName(QByteArray::fromStdString(device));
 }
+
+}  // namespace app

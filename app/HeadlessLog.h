@@ -7,7 +7,11 @@
 
 #include "model/TankParams.h"
 
+namespace station {
 class Station;
+}
+
+namespace app {
 
 // The headless run's view: every status change of the station as one line on stderr, with a
 // timestamp, a stable English key that scripts can match, and the operator's Russian text, worded
@@ -18,7 +22,7 @@ class Station;
 //   2026-12-13T00:41:09.002 process-started tank 1: product
 class HeadlessLog : public QObject {
 public:
-    explicit HeadlessLog(Station& station);
+    explicit HeadlessLog(station::Station& station);
 
     // One line with the key and the text; for the run's own events (start, stop).
     static void Line(const char* key, const QString& text);
@@ -28,8 +32,10 @@ private:
     void ScenarioEvent();
     void ProcessChanges();
 
-    Station& station_;
+    station::Station& station_;
     // Which parts of each tank's process ran at the last report: product, water, temperature,
     // density.
-    std::array<std::array<bool, 4>, TankCount> running_{};
+    std::array<std::array<bool, 4>, model::TankCount> running_{};
 };
+
+}  // namespace app

@@ -23,6 +23,15 @@
 #include "ui/TFTrend.h"
 #include "ui/TrafficMonitor.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
 namespace {
 
 void WriteText(const QString& path, const QString& text) {

@@ -27,6 +27,17 @@
 #include "ui/ProgramWindows.h"
 #include "ui/SondrixApplication.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace api;
+using namespace ui;
+using namespace app;
+
 namespace {
 
 void Print(std::FILE* to, const QString& text) {

@@ -15,6 +15,15 @@
 #include "ui/ProgramWindows.h"
 #include "ui/SondrixApplication.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
 int main(int argc, char** argv) {
     SondrixApplication app(argc, argv);
     SystemState state;

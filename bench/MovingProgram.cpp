@@ -22,6 +22,15 @@
 #include "ui/TForm1.h"
 #include "ui/TfAbout.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
 namespace {
 
 void StartAll(Station& station) {

@@ -26,7 +26,7 @@ inline std::string TallTable() {
 // Every tank half full, on the table, with bottom water; the program starts them moving.
 inline std::string TallIni() {
     std::string ini;
-    for (int i = 1; i <= TankCount; ++i) {
+    for (int i = 1; i <= model::TankCount; ++i) {
         ini += "[TANK" + std::to_string(i) +
                "]\r\nTable=table.txt\r\nHsens=300000\r\nHoil=150000\r\nHh2o=500\r\nT=150\r\n"
                "P=8000\r\n";
@@ -36,8 +36,8 @@ inline std::string TallIni() {
 
 // Every part running, slow enough that none reaches a target or a limit within an hour: half the
 // tanks fill, half drain.
-inline TankProcess Moving(int tank) {
-    TankProcess p;
+inline model::TankProcess Moving(int tank) {
+    model::TankProcess p;
     p.product = {true, tank % 2 == 0 ? 6.0 : -6.0, 0.0, std::nullopt};
     p.water = {true, 1.0, std::nullopt};
     p.temperature = {true, 30.0, 600.0};

@@ -4,6 +4,8 @@
 
 #include "model/TankRules.h"
 
+using namespace model;
+
 SystemState PopulatedState() {
     SystemState state;
     state.ComSettings.ComPort = 3;

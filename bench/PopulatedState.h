@@ -4,4 +4,4 @@
 
 // All 16 tanks filled as a site would have them: every reading, sensor height, ID, density
 // correction, text and table name set, different from tank to tank.
-SystemState PopulatedState();
+model::SystemState PopulatedState();

@@ -29,6 +29,8 @@
 #include "model/TextLines.h"
 #include "support/Frame.h"
 
+using namespace model;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -24,6 +24,9 @@
 #include "ProgramRun.h"
 #include "config/Config.h"
 
+using namespace model;
+using namespace config;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

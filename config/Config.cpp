@@ -15,6 +15,10 @@
 #include "model/TankRules.h"
 #include "model/TextLines.h"
 
+using namespace model;
+
+namespace config {
+
 namespace {
 
 constexpr std::string_view ComSection = "COM CONFIG";
@@ -212,3 +216,5 @@ FileStatus SaveConfig(const std::string& path, const SystemState& state) {
 
     return ReplaceFileAtomically(path, EncodeIni(ini.Text(), encoding));
 }
+
+}  // namespace config

@@ -13,6 +13,10 @@
 
 #include "model/BoundedFile.h"
 
+using namespace model;
+
+namespace config {
+
 namespace {
 
 FileStatus Reason(int error) {
@@ -246,3 +250,5 @@ FileStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes
     SyncFolder(folder);
     return {};
 }
+
+}  // namespace config

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace config {
+
 // Whole-file reading and replacing for the configuration file. A failure is told as a code; the
 // windows word it for the operator (ui/OperatorTexts.h).
 
@@ -64,3 +66,5 @@ FileStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes
 // once the new text is in it and before it takes the old file's mode: tests look at it there.
 using TemporaryFileHook = std::function<void(const std::string& path, int fd)>;
 void SetTemporaryFileHook(TemporaryFileHook hook);
+
+}  // namespace config

@@ -4,6 +4,10 @@
 
 #include "model/UnicodeText.h"
 
+using namespace model;
+
+namespace config {
+
 namespace {
 
 // The characters of windows-1251 bytes 0x80 to 0xFF. 0x98 has none of its own and stands for
@@ -88,3 +92,5 @@ std::string Utf8ToGaugeText(std::string_view utf8) {
     }
     return out;
 }
+
+}  // namespace config

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace config {
+
 // The forms in which Sondrix.ini is kept on the disk. A Windows editor saves "Unicode" as UTF-16
 // with a byte-order mark, which the Windows profile functions read and write in that form; every
 // other file is 8-bit text, taken byte for byte (a UTF-8 byte-order mark stays where it is, as
@@ -31,3 +33,5 @@ std::string EncodeIni(std::string_view text, IniEncoding encoding);
 // gauge comes back unchanged.
 std::string GaugeTextToUtf8(std::string_view cp1251);
 std::string Utf8ToGaugeText(std::string_view utf8);
+
+}  // namespace config

@@ -4,6 +4,10 @@
 
 #include "model/UnicodeText.h"
 
+using namespace model;
+
+namespace config {
+
 namespace {
 
 constexpr std::size_t None = static_cast<std::size_t>(-1);
@@ -200,3 +204,5 @@ std::string IniFile::Text() const {
     }
     return out;
 }
+
+}  // namespace config

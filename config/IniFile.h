@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace config {
+
 // An INI text held as its lines, so that a rewrite changes only the keys that are set.
 //
 // Syntax: a line whose first non-blank character is '[' opens a section named by the text up
@@ -65,3 +67,5 @@ private:
     std::unordered_map<std::string, std::size_t> sectionIndex_;  // by lower-case name
     std::string eol_ = "\r\n";
 };
+
+}  // namespace config

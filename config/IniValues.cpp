@@ -5,6 +5,8 @@
 #include <limits>
 #include <system_error>
 
+namespace config {
+
 std::optional<double> ParseIniNumber(std::string_view text) {
     // from_chars takes "inf", "nan" and hexadecimal digits after "0x" in no form; only the
     // characters of a plain decimal number may start it.
@@ -35,3 +37,5 @@ std::optional<std::uint32_t> ParseIniUnsigned(std::string_view text) {
     }
     return static_cast<std::uint32_t>(value);
 }
+
+}  // namespace config

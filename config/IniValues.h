@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace config {
+
 // The numbers that only keys of our own hold (the processes): written the same on every machine,
 // whatever the locale, and read back exactly.
 
@@ -18,3 +20,5 @@ std::string FormatIniNumber(double value);
 
 // A decimal unsigned integer of at most 32 bits: digits only.
 std::optional<std::uint32_t> ParseIniUnsigned(std::string_view text);
+
+}  // namespace config

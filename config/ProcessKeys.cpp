@@ -6,6 +6,10 @@
 
 #include "config/IniValues.h"
 
+using namespace model;
+
+namespace config {
+
 namespace {
 
 std::string ProcessSection(int index) {
@@ -88,3 +92,5 @@ void WriteProcesses(IniFile& ini, const TankProcessArray& processes) {
         });
     }
 }
+
+}  // namespace config

@@ -1,5 +1,9 @@
 #include "config/SettingText.h"
 
+using namespace model;
+
+namespace config {
+
 std::optional<std::string> SettingText(const SystemState& state, std::string_view key) {
     const SComSettings& c = state.ComSettings;
     const SMeasurementSettings& m = state.MeasurementSettings;
@@ -14,3 +18,5 @@ std::optional<std::string> SettingText(const SystemState& state, std::string_vie
     if (key == "AutoCycle") return std::to_string(m.AutoCycle);
     return std::nullopt;
 }
+
+}  // namespace config

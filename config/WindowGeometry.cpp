@@ -5,6 +5,10 @@
 #include "config/IniFile.h"
 #include "model/DecimalText.h"
 
+using namespace model;
+
+namespace config {
+
 namespace {
 
 constexpr std::string_view LeftKey = "Left";
@@ -46,3 +50,5 @@ FileStatus SaveWindowGeometry(const std::string& path, std::string_view section,
     ini.Set(section, HeightKey, std::to_string(geometry.height));
     return ReplaceFileAtomically(path, EncodeIni(ini.Text(), file.text->encoding));
 }
+
+}  // namespace config

@@ -6,6 +6,8 @@
 
 #include "config/FileIo.h"
 
+namespace config {
+
 // Where the operator left a window, kept in Sondrix.ini in a section of the window's own, apart
 // from the sections LoadConfig and SaveConfig own; SaveConfig keeps it as it keeps every line it
 // does not own.
@@ -24,3 +26,5 @@ std::optional<WindowGeometry> LoadWindowGeometry(const std::string& path, std::s
 // not at all. Returns why it failed, if it did.
 FileStatus SaveWindowGeometry(const std::string& path, std::string_view section,
                               const WindowGeometry& geometry);
+
+}  // namespace config

@@ -7,6 +7,11 @@
 #include "hostlink/Encodings.h"
 #include "hostlink/Responders.h"
 
+using namespace model;
+using namespace hostlink;
+
+namespace faults {
+
 namespace {
 
 // Replies held back at once; past this the oldest waiting ones would be worthless to any host.
@@ -133,3 +138,5 @@ void FaultInjector::Report(WireReport::Kind kind, std::string_view text, bool la
                            unsigned faults, int delayMs) {
     if (report_) report_({kind, text, late, busy, faults, delayMs});
 }
+
+}  // namespace faults

@@ -11,6 +11,8 @@
 #include "hostlink/ReplyFilter.h"
 #include "hostlink/Timer.h"
 
+namespace faults {
+
 // Marks of what a fault did to one reply; several can meet in one reply.
 enum FaultMark : unsigned {
     FaultDelayed = 1u << 0,
@@ -35,12 +37,12 @@ struct WireReport {
 // the dispatcher has finished with the model and the timers before a reply gets here. Replies
 // held back for a delay wait in order and leave on a timer that is switched off at each tick
 // (a single shot), so the main thread never waits for them.
-class FaultInjector : public ReplyFilter {
+class FaultInjector : public hostlink::ReplyFilter {
 public:
     using Write = std::function<void(std::string_view)>;
     using Clock = std::function<std::int64_t()>;  // milliseconds, for the delays
 
-    FaultInjector(Timer& delayTimer, Clock nowMs, Write write);
+    FaultInjector(hostlink::Timer& delayTimer, Clock nowMs, Write write);
     ~FaultInjector() override;
     FaultInjector(const FaultInjector&) = delete;
     FaultInjector& operator=(const FaultInjector&) = delete;
@@ -54,7 +56,7 @@ public:
     // Replies held back for a delay and not yet written.
     std::size_t Held() const { return held_.size(); }
 
-    void FilterReply(const DispatchEvent& event) override;
+    void FilterReply(const hostlink::DispatchEvent& event) override;
 
 private:
     struct HeldReply {
@@ -72,7 +74,7 @@ private:
     void Report(WireReport::Kind kind, std::string_view text, bool late, bool busy, unsigned faults,
                 int delayMs);
 
-    Timer& timer_;
+    hostlink::Timer& timer_;
     Clock nowMs_;
     Write write_;
     std::function<void(const WireReport&)> report_;
@@ -83,3 +85,5 @@ private:
     std::string text_;
     std::deque<HeldReply> held_;
 };
+
+}  // namespace faults

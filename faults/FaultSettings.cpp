@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace faults {
+
 namespace {
 
 std::optional<unsigned> HexUnit(std::string_view word) {
@@ -58,3 +60,5 @@ std::string FormatUnitSet(const std::bitset<256>& units) {
     }
     return text;
 }
+
+}  // namespace faults

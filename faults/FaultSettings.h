@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace faults {
+
 // A fault that strikes the next reply once, every Nth reply, or both.
 struct FaultRate {
     bool next = false;  // the next reply only; the injector clears it once it has struck
@@ -33,3 +35,5 @@ std::optional<std::bitset<256>> ParseUnitSet(std::string_view text);
 
 // The units as ParseUnitSet reads them back: "00-03 0A"; "" for none.
 std::string FormatUnitSet(const std::bitset<256>& units);
+
+}  // namespace faults

@@ -22,6 +22,8 @@
 #include "model/TankRules.h"
 #include "model/TextLines.h"
 
+using namespace model;
+
 namespace {
 
 class NoWindow : public MeasurementDisplay {

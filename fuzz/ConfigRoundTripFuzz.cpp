@@ -18,6 +18,9 @@
 #include "config/Config.h"
 #include "config/IniEncoding.h"
 
+using namespace model;
+using namespace config;
+
 namespace {
 
 // A folder for the saves, in memory where the system has such a file system.

@@ -18,6 +18,9 @@
 #include "model/Measurement.h"
 #include "support/ManualClock.h"
 
+using namespace model;
+using namespace hostlink;
+
 namespace {
 
 class NoWindow : public MeasurementDisplay {

@@ -11,6 +11,9 @@
 #include "config/IniEncoding.h"
 #include "model/UnicodeText.h"
 
+using namespace model;
+using namespace config;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 

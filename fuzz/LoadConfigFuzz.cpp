@@ -8,6 +8,9 @@
 #include "config/Config.h"
 #include "model/TankRules.h"
 
+using namespace model;
+using namespace config;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static MemoryFile file("Sondrix.ini");
     file.Replace(std::string_view(reinterpret_cast<const char*>(data), size));

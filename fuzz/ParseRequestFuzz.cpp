@@ -7,6 +7,9 @@
 #include "FuzzCheck.h"
 #include "hostlink/Codec.h"
 
+using namespace model;
+using namespace hostlink;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const ParseResult detailed = ParseRequestDetailed(text);

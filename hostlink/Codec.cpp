@@ -4,6 +4,10 @@
 
 #include "hostlink/Encodings.h"
 
+using namespace model;
+
+namespace hostlink {
+
 std::uint8_t ComputeFcs(std::string_view text, int count) {
     std::uint8_t fcs = 0;
     const std::size_t n = count > 0 ? std::min<std::size_t>(count, text.size()) : 0;
@@ -60,3 +64,5 @@ void FinishReply(std::string& body) {
     body += '*';
     body += '\r';
 }
+
+}  // namespace hostlink

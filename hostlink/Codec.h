@@ -8,6 +8,8 @@
 // ReadHexPair, which every reader of frames uses.
 #include "model/ByteText.h"
 
+namespace hostlink {
+
 // The longest text one read of the serial link can deliver, and the longest frame there is.
 inline constexpr std::size_t MaxFrameText = 1000;
 
@@ -36,3 +38,5 @@ std::optional<HostLinkRequest> ParseRequest(std::string_view text);
 
 // Completes a reply body in place with its FCS, "*" and carriage return.
 void FinishReply(std::string& body);
+
+}  // namespace hostlink

@@ -7,6 +7,8 @@
 
 #include "model/TankParams.h"
 
+namespace hostlink {
+
 // The HostLink commands and the sensor parameters that 0x03 reads and 0x83 writes, each named
 // once. The dispatcher, the responders, the reply decoder, the monitor's texts and sondrix-host
 // all take what they know of a command from the tables below.
@@ -123,7 +125,7 @@ inline constexpr std::array CommandTable{
                 .nameRu = "термометр",
                 .parameter = ParameterKind::Number,
                 .first = 1,
-                .last = ThermometerCount,
+                .last = model::ThermometerCount,
                 .number = "thermometer",
                 .reply = ReplyLayout::SignedTenths,
                 .reading = "temperature",
@@ -148,7 +150,7 @@ inline constexpr std::array CommandTable{
                 .nameRu = "плотномер",
                 .parameter = ParameterKind::Number,
                 .first = 1,
-                .last = DensitometerCount,
+                .last = model::DensitometerCount,
                 .number = "densitometer",
                 .reply = ReplyLayout::Tenths,
                 .reading = "density",
@@ -179,7 +181,7 @@ inline constexpr std::array CommandTable{
                 .nameRu = "температура плотномера",
                 .parameter = ParameterKind::Number,
                 .first = 0,
-                .last = DensitometerCount - 1,
+                .last = model::DensitometerCount - 1,
                 .number = "densitometer",
                 .reply = ReplyLayout::SignedTenths,
                 .reading = "temperature",
@@ -330,9 +332,11 @@ static_assert([] {
         const SensorParameterInfo& p = SensorParameterOf(kind);
         return p.last - p.first + 1;
     };
-    return sensors(SensorParameterKind::ThermometerHeight) == ThermometerCount &&
-           sensors(SensorParameterKind::ThermometerId) == ThermometerCount &&
-           sensors(SensorParameterKind::DensitometerHeight) == DensitometerCount &&
-           sensors(SensorParameterKind::DensityCorrection) == DensitometerCount &&
-           sensors(SensorParameterKind::DensitometerId) == DensitometerCount;
+    return sensors(SensorParameterKind::ThermometerHeight) == model::ThermometerCount &&
+           sensors(SensorParameterKind::ThermometerId) == model::ThermometerCount &&
+           sensors(SensorParameterKind::DensitometerHeight) == model::DensitometerCount &&
+           sensors(SensorParameterKind::DensityCorrection) == model::DensitometerCount &&
+           sensors(SensorParameterKind::DensitometerId) == model::DensitometerCount;
 }());
+
+}  // namespace hostlink

@@ -3,6 +3,10 @@
 #include "hostlink/Commands.h"
 #include "hostlink/Responders.h"
 
+using namespace model;
+
+namespace hostlink {
+
 namespace {
 
 constexpr std::uint8_t LastTankUnit = 0x0F;
@@ -178,3 +182,5 @@ void Dispatcher::Timer3Timer() {
     timer3_.SetEnabled(false);
     ResumeAutoCycle();
 }
+
+}  // namespace hostlink

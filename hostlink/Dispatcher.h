@@ -11,6 +11,8 @@
 #include "hostlink/Timer.h"
 #include "model/Settings.h"
 
+namespace hostlink {
+
 // What became of one received text.
 enum class DispatchOutcome {
     Answered,        // handled; a reply went out unless the command has none (0x8A)
@@ -53,7 +55,7 @@ inline constexpr std::size_t MaxRequestDataBytes = 53;
 // schedules the simulated measurements on its three timers. Main thread only.
 class Dispatcher {
 public:
-    Dispatcher(SystemState& state, Timer& timer1, Timer& timer2, Timer& timer3,
+    Dispatcher(model::SystemState& state, Timer& timer1, Timer& timer2, Timer& timer3,
                DispatcherSinks sinks);
 
     // Returns the reply built, or nothing. The reply is also kept in ReplyText.
@@ -83,7 +85,7 @@ private:
     bool RunResponder(const HostLinkRequest& request, bool& known);
     void Send();
 
-    SystemState& state_;
+    model::SystemState& state_;
     Timer& timer1_;
     Timer& timer2_;
     Timer& timer3_;
@@ -95,3 +97,5 @@ private:
     std::int64_t handedOverAt_ = -1;  // while a timed dispatch runs
     std::int64_t writtenAt_ = -1;
 };
+
+}  // namespace hostlink

@@ -5,6 +5,10 @@
 
 #include "model/ByteText.h"
 
+using namespace model;
+
+namespace hostlink {
+
 void HexByte(std::string& out, std::uint32_t v) {
     AppendHexByte(out, static_cast<std::uint8_t>(v & 0xFF));
 }
@@ -70,3 +74,5 @@ void HexText(std::string& out, std::string_view text) {
     for (char c : text)
         HexByte(out, static_cast<unsigned char>(c));
 }
+
+}  // namespace hostlink

@@ -6,6 +6,8 @@
 #include "hostlink/Commands.h"
 #include "model/TankParams.h"
 
+namespace hostlink {
+
 // The member of a tank record that a sensor parameter's number names, for the responders that
 // read and write them: its word, or its ID. The sensor height names neither, as it is reported
 // scaled and never written. Tank is STankParams, const or not; number lies in the parameter's
@@ -40,3 +42,5 @@ auto* ParameterId(Tank& t, const SensorParameterInfo& p, std::uint8_t number) {
             return static_cast<decltype(&t.IDT[0])>(nullptr);
     }
 }
+
+}  // namespace hostlink

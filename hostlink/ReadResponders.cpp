@@ -6,6 +6,10 @@
 #include "hostlink/ParameterSlots.h"
 #include "hostlink/Responders.h"
 
+using namespace model;
+
+namespace hostlink {
+
 namespace {
 
 // Texts longer than a length field can count are cut, so the count stays true.
@@ -211,3 +215,5 @@ void BuildBusyReply(std::string& reply, std::uint8_t unit) {
     HexWord(reply, StatusBusy);
     FinishReply(reply);
 }
+
+}  // namespace hostlink

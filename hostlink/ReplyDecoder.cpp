@@ -5,6 +5,10 @@
 #include "hostlink/Codec.h"
 #include "hostlink/Commands.h"
 
+using namespace model;
+
+namespace hostlink {
+
 namespace {
 
 // Reads the data bytes of a frame one after another; running past the end marks it short.
@@ -230,3 +234,5 @@ std::string FormatFields(const std::vector<DecodedField>& fields) {
     }
     return s;
 }
+
+}  // namespace hostlink

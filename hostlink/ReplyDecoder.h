@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace hostlink {
+
 // One named value of a decoded frame, in human units.
 struct DecodedField {
     std::string name;
@@ -34,3 +36,5 @@ std::vector<DecodedField> DecodeParameterData(std::string_view data, bool& compl
 
 // "name=value unit, ..." on one line.
 std::string FormatFields(const std::vector<DecodedField>& fields);
+
+}  // namespace hostlink

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace hostlink {
+
 struct DispatchEvent;
 
 // Decides what goes on the wire for each handled text, once the dispatcher has done all its
@@ -12,3 +14,5 @@ public:
     // event.reply is the reply the dispatcher built (nullptr: none); none of it is written yet.
     virtual void FilterReply(const DispatchEvent& event) = 0;
 };
+
+}  // namespace hostlink

@@ -7,11 +7,13 @@
 #include "hostlink/Commands.h"
 #include "model/Settings.h"
 
+namespace hostlink {
+
 // What a responder is given: the tank records, the request's unit (a tank index 0..15), the
 // parameter byte of the commands that carry one, within what the command table allows, and the
 // data digits behind it.
 struct ResponderInput {
-    SystemState& state;
+    model::SystemState& state;
     std::uint8_t unit = 0;
     std::uint8_t param = 0;
     std::string_view valueDigits;
@@ -45,3 +47,5 @@ std::uint32_t ScaledSensorHeight(std::uint32_t hsens);
 
 // Starts a reply body: "@", unit, command and length as hex pairs.
 void BeginReply(std::string& reply, std::uint8_t unit, HostCommand command, std::uint8_t length);
+
+}  // namespace hostlink

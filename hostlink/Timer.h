@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace hostlink {
+
 // A main-thread timer with an enabled flag and an interval, as the measurement scheduling needs
 // it. Implementations keep these rules:
 // - switching a disabled timer on starts a full countdown; switching it off stops it;
@@ -19,3 +21,5 @@ public:
     virtual int Interval() const = 0;
     virtual void SetOnTick(std::function<void()> tick) = 0;
 };
+
+}  // namespace hostlink

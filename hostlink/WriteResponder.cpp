@@ -6,6 +6,10 @@
 #include "hostlink/Responders.h"
 #include "model/SensorIdText.h"
 
+using namespace model;
+
+namespace hostlink {
+
 namespace {
 
 // The value of a number write: four digits read as a 16-bit two's-complement number and
@@ -49,3 +53,5 @@ bool RespondWrite(std::string& reply, const ResponderInput& in) {
     FinishReply(reply);
     return true;
 }
+
+}  // namespace hostlink

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+namespace model {
+
 namespace {
 
 BoundedRead Refused(BoundedRead::Outcome outcome, int error = 0) {
@@ -78,3 +80,5 @@ BoundedRead ReadBoundedFile(const std::string& path, std::size_t maxBytes) {
     result.outcome = Outcome::Ok;
     return result;
 }
+
+}  // namespace model

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace model {
+
 // Reading a whole file whose name comes from the operator or from a folder anyone may have put
 // things in. Such a name may stand for a FIFO, which blocks an ordinary open until a writer comes,
 // for a device such as /dev/zero, which never ends, for a folder, or for a file far larger than
@@ -22,3 +24,5 @@ struct BoundedRead {
 };
 
 BoundedRead ReadBoundedFile(const std::string& path, std::size_t maxBytes);
+
+}  // namespace model

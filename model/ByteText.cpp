@@ -1,5 +1,7 @@
 #include "model/ByteText.h"
 
+namespace model {
+
 std::optional<std::uint8_t> HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
     if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
@@ -35,3 +37,5 @@ std::string EscapedText(std::string_view text) {
     }
     return s;
 }
+
+}  // namespace model

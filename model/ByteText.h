@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace model {
+
 // Bytes written as text: hexadecimal digits and pairs, and a byte string made printable on one
 // line. The frames, Sondrix.ini's sensor IDs, the traffic monitor and the host tool all read and
 // write them through these.
@@ -26,3 +28,5 @@ inline void AppendHexByte(std::string& out, std::uint8_t byte) {
 // The text on one line: CR as \r, LF as \n, a backslash as \\, other control and non-ASCII bytes
 // as \xHH.
 std::string EscapedText(std::string_view text);
+
+}  // namespace model

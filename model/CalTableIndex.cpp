@@ -6,6 +6,8 @@
 #include "model/DecimalText.h"
 #include "model/TextLines.h"
 
+namespace model {
+
 namespace {
 
 constexpr double LitresPerCubicMetre = 1000.0;
@@ -127,3 +129,5 @@ double CalTableIndex::Level(double litres, std::int64_t top) const {
         return std::min(start + (litres - r.v) / r.dv, stop);
     return topMm;
 }
+
+}  // namespace model

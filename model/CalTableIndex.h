@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace model {
+
 // V (litres at a row's centimetre mark) and dV (litres per mm above it) of a table row's value:
 // the first number in m3, then the second in m3 per mm, read with decimalSeparator. A first
 // number that does not convert makes both 0; a second one that does not convert makes only dV 0.
@@ -43,3 +45,5 @@ private:
     std::vector<Row> rows_;  // by centimetre; of two lines for one, the first
     std::optional<std::int64_t> height_;
 };
+
+}  // namespace model

@@ -8,6 +8,8 @@
 #include "model/DecimalText.h"
 #include "model/TextLines.h"
 
+namespace model {
+
 namespace {
 
 bool IsTank(int tank) {
@@ -94,3 +96,5 @@ double LookupLevel(const SystemState& state, int tank, double litres,
     const CalTableIndex table(m.CalTable, decimalSeparator);
     return table.Level(litres, table.TopHeight(m.Hsens));
 }
+
+}  // namespace model

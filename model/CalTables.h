@@ -7,6 +7,8 @@
 
 #include "model/Settings.h"
 
+namespace model {
+
 // Reads every tank's calibration table file (Tanks[i].Table) into Measured[i].CalTable.
 // Returns the index (0..15) of the first tank whose table did not load, which the link status
 // field shows; nothing when all loaded.
@@ -38,3 +40,5 @@ double TopHeightVolume(const SystemState& state, int tank, std::string_view deci
 // outside 0..15, reads 0.
 double LookupLevel(const SystemState& state, int tank, double litres,
                    std::string_view decimalSeparator);
+
+}  // namespace model

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+namespace model {
+
 namespace {
 
 bool IsBlank(char c) {
@@ -70,3 +72,5 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return v;
 }
+
+}  // namespace model

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+namespace model {
+
 // Number texts of calibration tables, read without the C library's locale: the decimal
 // separator is always passed in, so the program's own locale never changes what a file means.
 
@@ -24,3 +26,5 @@ std::optional<double> ParseLocaleDecimal(std::string_view text, std::string_view
 
 // An integer of ASCII digits with an optional sign, within the signed 32-bit range.
 std::optional<std::int32_t> ParseInteger(std::string_view text);
+
+}  // namespace model

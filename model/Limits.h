@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace model {
+
 // The limits and defaults of the simulated measuring system, each said once: Sondrix.ini's
 // loader, the records' start values, NormaliseTanks, the sensor and measurement windows and
 // the track bars all take them from here.
@@ -62,3 +64,5 @@ inline constexpr std::uint32_t MinSensorHeight = 1250;
 // captions said; a tank without a configuration has these lengths in '0's.
 inline constexpr std::size_t VersionLength = 10;
 inline constexpr std::size_t CopyrightLength = 24;
+
+}  // namespace model

@@ -9,6 +9,8 @@
 
 #include "model/CalTables.h"
 
+namespace model {
+
 namespace {
 
 // Significant digits a double shows reliably. Rounding the shown decimal from them, rather
@@ -114,3 +116,5 @@ void FinishMeasurement(SystemState& state, const NumberFormat& format,
     }
     display.ShowMeasurementRunning(false);
 }
+
+}  // namespace model

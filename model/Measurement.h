@@ -5,6 +5,8 @@
 
 #include "model/Settings.h"
 
+namespace model {
+
 // The locale's separators, as UTF-8 texts (a group separator may be a no-break space).
 struct NumberFormat {
     std::string decimal = ".";
@@ -40,3 +42,5 @@ std::string FormatGrouped(double v, const NumberFormat& format);
 // Vmax is set to the volume at the top height with the snapshot's Hsens. Volumes are read with
 // format.decimal, the separator the windows use. A current tank outside 0..15 shows nothing.
 void FinishMeasurement(SystemState& state, const NumberFormat& format, MeasurementDisplay& display);
+
+}  // namespace model

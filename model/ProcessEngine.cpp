@@ -8,6 +8,8 @@
 #include "model/Limits.h"
 #include "model/TankRules.h"
 
+namespace model {
+
 namespace {
 
 constexpr double MsPerMinute = 60'000.0;
@@ -269,3 +271,5 @@ bool ProcessEngine::AnyRunning() const {
         if (process.AnyOn()) return true;
     return false;
 }
+
+}  // namespace model

@@ -9,6 +9,8 @@
 #include "model/CalTableIndex.h"
 #include "model/Settings.h"
 
+namespace model {
+
 // Moves the operator's values (Tanks) of every tank whose process runs (state.Processes), as
 // if the operator typed them: the same limits as an edit in the main window, then NormaliseTanks.
 // The host sees them at the next measurement. Levels go through the tanks' calibration tables of
@@ -80,3 +82,5 @@ private:
     };
     std::array<Table, TankCount> tables_;
 };
+
+}  // namespace model

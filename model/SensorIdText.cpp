@@ -2,6 +2,8 @@
 
 #include "model/ByteText.h"
 
+namespace model {
+
 namespace {
 
 constexpr std::size_t IdDigits = 2 * std::tuple_size_v<SensorId>;
@@ -56,3 +58,5 @@ SensorId ParseSensorIdBytes(std::string_view bytes) {
     }
     return id;
 }
+
+}  // namespace model

@@ -6,6 +6,8 @@
 
 #include "model/TankParams.h"
 
+namespace model {
+
 // A sensor ID as text: sixteen hexadecimal digits, two per byte, byte 0 first. Sondrix.ini, the
 // windows, the control API and the host tool write it so; they differ only in what they make of
 // a text that is not sixteen hex digits.
@@ -25,3 +27,5 @@ SensorId ParseSensorId(std::string_view text);
 // either case give their hexadecimal values, any other character what the gauge's own formula
 // makes of it; a character missing from a short text counts as '0'.
 SensorId ParseSensorIdBytes(std::string_view bytes);
+
+}  // namespace model

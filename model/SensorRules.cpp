@@ -6,6 +6,8 @@
 
 #include "model/Limits.h"
 
+namespace model {
+
 namespace {
 
 // Beyond this a typed number has no 32-bit count of tenths; refusing it early also keeps the
@@ -171,3 +173,5 @@ void CopySensorParameters(const STankParams& from, STankParams& to) {
     to.Hsens = from.Hsens;
     to.Hadd = from.Hadd;
 }
+
+}  // namespace model

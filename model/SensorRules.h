@@ -8,6 +8,8 @@
 
 #include "model/TankParams.h"
 
+namespace model {
+
 // The fields of the sensor parameters window, whoever sets them: the window by its edits, the
 // control API by name. Each field has a Tag: Tag / 10 is the group, Tag % 10 the sensor index
 // (sensor number - 1).
@@ -60,3 +62,5 @@ void LimitSensorFields(STankParams& tank);
 // "Apply to all": the sensor parameters, the texts and the table file of one tank given to
 // another. The levels, the averages and the sensor counts stay.
 void CopySensorParameters(const STankParams& from, STankParams& to);
+
+}  // namespace model

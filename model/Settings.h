@@ -7,6 +7,8 @@
 #include "model/TankParams.h"
 #include "model/TankProcess.h"
 
+namespace model {
+
 // A TCP port that stands in for the serial line: the host connects to it instead of opening
 // COM N. Port 0 means the serial line. The address is the local one to listen on, as text
 // (IPv4 or IPv6); only loopback by default, so that nothing is reachable from outside unasked.
@@ -64,3 +66,5 @@ struct SystemState {
 
     SystemState();
 };
+
+}  // namespace model

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace model {
+
 // Number of tanks the measuring system serves; tank number n lives at index n - 1.
 inline constexpr int TankCount = 16;
 inline constexpr int ThermometerCount = 8;
@@ -49,3 +51,5 @@ using TankArray = std::array<STankParams, TankCount>;
 
 // The record a tank starts with when the configuration file says nothing about it.
 STankParams DefaultTank();
+
+}  // namespace model

@@ -1,5 +1,7 @@
 #include "model/TankProcess.h"
 
+namespace model {
+
 bool TankProcess::AnyOn() const {
     return product.on || water.on || temperature.on || density.on;
 }
@@ -12,3 +14,5 @@ TankProcess TankProcess::Stopped() const {
     stopped.density.on = false;
     return stopped;
 }
+
+}  // namespace model

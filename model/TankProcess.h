@@ -6,6 +6,8 @@
 
 #include "model/TankParams.h"
 
+namespace model {
+
 // Values that change on their own, so that host software can be tested on trends and alarms
 // without an operator typing a number every few seconds. Each part runs while its `on` is set;
 // everything is off by default, and while nothing runs the operator's values stand still.
@@ -78,3 +80,5 @@ struct TankProcess {
 };
 
 using TankProcessArray = std::array<TankProcess, TankCount>;
+
+}  // namespace model

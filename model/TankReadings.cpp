@@ -5,6 +5,8 @@
 
 #include "model/Limits.h"
 
+namespace model {
+
 namespace {
 
 int ToSlider(std::int64_t value) {
@@ -95,3 +97,5 @@ TrackBarSetting TrackBarFor(const STankParams& tank, Reading reading) {
 std::int64_t TrackBarValue(int minimum, int maximum, int position) {
     return std::int64_t{minimum} + maximum - position;
 }
+
+}  // namespace model

@@ -4,6 +4,8 @@
 
 #include "model/TankParams.h"
 
+namespace model {
+
 // The five simulated readings the operator sets in the main window. The edit box and the track
 // bar of a column carry the number of their reading as their Tag.
 enum class Reading : int {
@@ -49,3 +51,5 @@ TrackBarSetting TrackBarFor(const STankParams& tank, Reading reading);
 
 // The value that a track bar position means: min + max - position.
 std::int64_t TrackBarValue(int minimum, int maximum, int position);
+
+}  // namespace model

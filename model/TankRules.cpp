@@ -4,6 +4,8 @@
 
 #include "model/Limits.h"
 
+namespace model {
+
 bool IsValidSensorId(const SensorId& id) {
     return id[0] != 0x00 && id[0] != 0xFF;
 }
@@ -36,3 +38,5 @@ void NormaliseTanks(TankArray& tanks) {
     for (auto& tank : tanks)
         NormaliseTank(tank);
 }
+
+}  // namespace model

@@ -6,6 +6,8 @@
 #include "model/BoundedFile.h"
 #include "model/UnicodeText.h"
 
+namespace model {
+
 namespace {
 
 // The lines of text, or nothing once there would be more than maxLines.
@@ -88,3 +90,5 @@ std::optional<std::string_view> FindEntry(const std::vector<std::string>& lines,
     }
     return std::nullopt;
 }
+
+}  // namespace model

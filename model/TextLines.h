@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace model {
+
 // Plain text files as lists of lines, the way calibration tables are kept.
 //
 // A UTF-8 byte-order mark is dropped and UTF-16 (either byte order, told by its mark) becomes
@@ -35,3 +37,5 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 // name is the text before the first "=", blanks included; a line without "=" has none.
 std::optional<std::string_view> FindEntry(const std::vector<std::string>& lines,
                                           std::string_view name);
+
+}  // namespace model

@@ -1,5 +1,7 @@
 #include "model/UnicodeText.h"
 
+namespace model {
+
 namespace {
 
 bool IsContinuation(unsigned char b) {
@@ -123,3 +125,5 @@ std::string Utf8ToUtf16(std::string_view text, bool bigEndian) {
     }
     return out;
 }
+
+}  // namespace model

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace model {
+
 // Conversions between UTF-8 and UTF-16 for the text files the program reads and writes. UTF-16
 // is taken without its byte-order mark; the caller reads and writes the mark.
 
@@ -31,3 +33,5 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, bool* exact = nu
 // UTF-8 text as UTF-16 bytes; a byte that is not part of a valid sequence becomes
 // ReplacementCharacter.
 std::string Utf8ToUtf16(std::string_view text, bool bigEndian);
+
+}  // namespace model

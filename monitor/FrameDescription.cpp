@@ -10,6 +10,12 @@
 #include "model/ByteText.h"
 #include "monitor/RussianNames.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+
+namespace monitor {
+
 namespace {
 
 std::string HexPair(unsigned value) {
@@ -148,3 +154,5 @@ std::string ResultText(const TrafficRow& row) {
     if (!faults.empty()) s += "; сбой: " + faults;
     return s;
 }
+
+}  // namespace monitor

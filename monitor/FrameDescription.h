@@ -5,6 +5,8 @@
 
 #include "monitor/TrafficLog.h"
 
+namespace monitor {
+
 // The texts of a monitor row, made from its raw facts when the row is shown.
 
 // A reply in Russian with its fields in human units: "0x04 уровень НП: 1503.5 мм". A reply
@@ -32,3 +34,5 @@ std::string ResultText(const TrafficRow& row);
 
 // The injected faults of a row ("задержка 300 мс, неверная FCS"), or "".
 std::string FaultText(unsigned faults, int delayMs);
+
+}  // namespace monitor

@@ -5,6 +5,11 @@
 
 #include "hostlink/Commands.h"
 
+using namespace model;
+using namespace hostlink;
+
+namespace monitor {
+
 namespace {
 
 using Pair = std::pair<std::string_view, std::string_view>;
@@ -90,3 +95,5 @@ std::string_view OutcomeNameRu(DispatchOutcome outcome) {
     }
     return "";
 }
+
+}  // namespace monitor

@@ -6,6 +6,8 @@
 
 #include "hostlink/Dispatcher.h"
 
+namespace monitor {
+
 // The Russian words of the traffic monitor, laid over the reply decoder's English names so that
 // both speak of the same fields.
 
@@ -27,4 +29,6 @@ std::string_view UnitRu(std::string_view unit);
 std::string_view ValueRu(std::string_view value);
 
 // What the dispatcher made of a received text: "обработан", "занят", "ошибка FCS", ...
-std::string_view OutcomeNameRu(DispatchOutcome outcome);
+std::string_view OutcomeNameRu(hostlink::DispatchOutcome outcome);
+
+}  // namespace monitor

@@ -5,6 +5,12 @@
 #include "faults/FaultInjector.h"
 #include "hostlink/Dispatcher.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+
+namespace monitor {
+
 void TrafficCounters::Count(const DispatchEvent& event, bool wireReplyFromEvent) {
     ++received;
     switch (event.outcome) {
@@ -46,3 +52,5 @@ void TrafficCounters::Count(const WireReport& report) {
     ++repliesSent;
     if (report.busy) ++busyReplies;
 }
+
+}  // namespace monitor

@@ -2,8 +2,14 @@
 
 #include <cstdint>
 
+namespace hostlink {
 struct DispatchEvent;
+}
+namespace faults {
 struct WireReport;
+}
+
+namespace monitor {
 
 // The monitor's statistics since the start or the last reset.
 struct TrafficCounters {
@@ -22,9 +28,11 @@ struct TrafficCounters {
     std::int64_t maxUs = -1;
 
     // A handled text; wireReplyFromEvent counts the event's reply as written (no reply filter).
-    void Count(const DispatchEvent& event, bool wireReplyFromEvent);
+    void Count(const hostlink::DispatchEvent& event, bool wireReplyFromEvent);
     // A reply the filter wrote, withheld or holds back: only written ones count as sent.
-    void Count(const WireReport& report);
+    void Count(const faults::WireReport& report);
     void CountTransmissionError() { ++transmissionErrors; }
     void Reset() { *this = TrafficCounters{}; }
 };
+
+}  // namespace monitor

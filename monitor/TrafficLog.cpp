@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+using namespace model;
+using namespace hostlink;
+
+namespace monitor {
+
 TrafficLog::TrafficLog(std::size_t capacity) : capacity_(std::max<std::size_t>(1, capacity)) {}
 
 TrafficRow& TrafficLog::Append() {
@@ -20,3 +25,5 @@ const TrafficRow* TrafficLog::Find(std::uint64_t seq) const {
     if (seq < FirstSeq() || seq >= next_) return nullptr;
     return &rows_[seq % capacity_];
 }
+
+}  // namespace monitor

@@ -6,6 +6,8 @@
 
 #include "hostlink/Dispatcher.h"
 
+namespace monitor {
+
 enum class TrafficDirection : std::uint8_t { Received, Sent };
 
 // One text on the wire as the monitor lists it. Only the raw facts are kept; the texts a person
@@ -15,7 +17,7 @@ struct TrafficRow {
     TrafficDirection direction = TrafficDirection::Received;
     std::string text;
     // Received rows: what the dispatcher made of the text, with both check sums for a bad FCS.
-    DispatchOutcome outcome = DispatchOutcome::NotARequest;
+    hostlink::DispatchOutcome outcome = hostlink::DispatchOutcome::NotARequest;
     std::uint8_t expectedFcs = 0;
     std::uint8_t receivedFcs = 0;
     // Sent rows: false when a fault kept the reply off the wire.
@@ -52,3 +54,5 @@ private:
     std::size_t size_ = 0;
     std::uint64_t next_ = 0;
 };
+
+}  // namespace monitor

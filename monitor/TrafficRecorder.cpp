@@ -5,6 +5,12 @@
 #include "faults/FaultInjector.h"
 #include "hostlink/Dispatcher.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+
+namespace monitor {
+
 TrafficRecorder::TrafficRecorder(TrafficLog& log, TrafficCounters& counters, Clock wallMs)
     : log_(log), counters_(counters), wallMs_(std::move(wallMs)) {}
 
@@ -64,3 +70,5 @@ void TrafficRecorder::AppendSent(std::int64_t timeMs, std::string_view text, boo
     out.faults = faults;
     out.delayMs = delayMs;
 }
+
+}  // namespace monitor

@@ -7,8 +7,14 @@
 #include "monitor/TrafficCounters.h"
 #include "monitor/TrafficLog.h"
 
+namespace hostlink {
 struct DispatchEvent;
+}
+namespace faults {
 struct WireReport;
+}
+
+namespace monitor {
 
 // Turns what the dispatcher's observer and the reply filter report into the monitor's rows and
 // counters. It runs after ComWrite has been called, and it keeps only raw texts: everything a
@@ -24,10 +30,10 @@ public:
     bool Paused() const { return paused_; }
 
     // The dispatcher's observer.
-    void Record(const DispatchEvent& event);
+    void Record(const hostlink::DispatchEvent& event);
     // The reply filter's report. A report made during a dispatch speaks for that dispatch's
     // reply and is listed after its received text.
-    void Record(const WireReport& report);
+    void Record(const faults::WireReport& report);
     void RecordTransmissionError() { counters_.CountTransmissionError(); }
 
 private:
@@ -43,3 +49,5 @@ private:
     bool pendingHeld_ = false;  // held back for a delay: its row comes when it is written
     TrafficRow pending_;
 };
+
+}  // namespace monitor

@@ -6,6 +6,8 @@
 #include <new>
 #include <type_traits>
 
+namespace serial {
+
 namespace {
 
 // The blocks of steps that have run, kept for the steps to come. Steps are made on the link's
@@ -128,3 +130,5 @@ void Handover::Cancel() {
     }
     changed_.notify_one();
 }
+
+}  // namespace serial

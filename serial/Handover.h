@@ -7,6 +7,8 @@
 #include "serial/LinkStep.h"
 #include "serial/MainThread.h"
 
+namespace serial {
+
 // A thread's synchronous call into the main thread: post a step, then wait until the main
 // thread reports it done, or until the session is cancelled. Cancelling is what lets ComClose,
 // which runs on the main thread and so keeps the step from running, end a waiting thread.
@@ -28,3 +30,5 @@ private:
     bool done_ = false;
     bool cancelled_ = false;
 };
+
+}  // namespace serial

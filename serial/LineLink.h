@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace serial {
+
 // The line the host talks on, as the station uses it once it is open: a serial port
 // (SerialLink) or a TCP port standing in for one. Opening differs with the kind of line and is
 // left to each. Main thread only.
@@ -14,3 +16,5 @@ public:
     virtual void ComWrite(std::string_view reply) = 0;
     virtual bool IsOpen() const = 0;
 };
+
+}  // namespace serial

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace serial {
+
 // Both buffers of the link hold a text and its terminating zero byte.
 inline constexpr std::size_t LinkBufferSize = 1000;
 
@@ -37,3 +39,5 @@ constexpr LinkStatus StatusOf(OpenResult result) {
     }
     return LinkStatus::CannotOpen;
 }
+
+}  // namespace serial

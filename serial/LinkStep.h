@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace serial {
+
 // What a thread of the link asks the main thread to run.
 enum class LinkStep : std::uint8_t { DeliverRequest, ShowWriteResult };
 
@@ -16,3 +18,5 @@ public:
 protected:
     ~LinkStepTarget() = default;
 };
+
+}  // namespace serial

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace serial {
+
 // Runs steps on the program's main thread. The app implements it with Qt; tests with a small
 // loop of their own. Post must be callable from any thread and must return at once.
 class MainThreadRunner {
@@ -9,3 +11,5 @@ public:
     virtual ~MainThreadRunner() = default;
     virtual void Post(std::function<void()> step) = 0;
 };
+
+}  // namespace serial

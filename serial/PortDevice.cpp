@@ -13,6 +13,10 @@
 
 #include "model/Settings.h"
 
+using namespace model;
+
+namespace serial {
+
 namespace {
 
 constexpr int DeviceOpenFlags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
@@ -121,3 +125,5 @@ bool DeviceUsable(int fd) {
     if (::poll(&watch, 1, 0) < 0) return false;
     return (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
+
+}  // namespace serial

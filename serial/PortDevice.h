@@ -5,6 +5,8 @@
 
 #include "serial/LinkStatus.h"
 
+namespace serial {
+
 // What a device name is right now: the name itself (a ports/comN symlink, a device node), not
 // what it leads to. Equal stamps mean nobody has put anything new under the name.
 struct NameStamp {
@@ -50,3 +52,5 @@ bool AbortOutput(int fd);
 // True while the descriptor has not hung up or failed: poll() reports neither POLLHUP, POLLERR
 // nor POLLNVAL.
 bool DeviceUsable(int fd);
+
+}  // namespace serial

@@ -4,6 +4,8 @@
 
 #include "serial/PortDevice.h"
 
+namespace serial {
+
 PortSession::PortSession(std::weak_ptr<LinkStepTarget> target, std::string devicePath,
                          NameStamp openedName, int fd, MainThreadRunner& mainThread,
                          char* receiveBuffer, char* transmitBuffer)
@@ -37,3 +39,5 @@ void PortSession::Stop() {
     reader_.Join();
     writer_.Join();
 }
+
+}  // namespace serial

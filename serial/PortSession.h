@@ -8,6 +8,8 @@
 #include "serial/ReadThread.h"
 #include "serial/WriteThread.h"
 
+namespace serial {
+
 // One open port with its reader and writer. Created by ComOpen, ended by ComClose.
 class PortSession {
 public:
@@ -34,3 +36,5 @@ private:
     WriteThread writer_;
     bool stopped_ = false;
 };
+
+}  // namespace serial

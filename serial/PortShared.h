@@ -11,6 +11,8 @@
 #include "serial/PortDevice.h"
 #include "serial/WakeFd.h"
 
+namespace serial {
+
 // What the link and its two threads share while one port is open.
 struct PortShared {
     PortShared(std::weak_ptr<LinkStepTarget> target, std::string devicePath, NameStamp openedName,
@@ -41,3 +43,5 @@ struct PortShared {
     // The writer is between taking a reply and settling its outcome.
     bool writing = false;
 };
+
+}  // namespace serial

@@ -11,6 +11,8 @@
 #include "serial/LinkStatus.h"
 #include "serial/PortDevice.h"
 
+namespace serial {
+
 void ReadThread::Start() {
     fd_ = port_.fd;
     thread_ = std::thread([this] { Execute(); });
@@ -135,3 +137,5 @@ bool ReadThread::Reattach() {
     fd_ = opened.fd;
     return true;
 }
+
+}  // namespace serial

@@ -6,6 +6,8 @@
 #include "serial/Handover.h"
 #include "serial/PortShared.h"
 
+namespace serial {
+
 // ReadThread: waits for bytes with poll(), reads what waits (at most 999 bytes) into
 // ReceiveBuffer, joins the pieces of one text, and hands the text to the main thread, waiting
 // until it has been dealt with.
@@ -45,3 +47,5 @@ private:
     Handover delivery_;
     std::thread thread_;
 };
+
+}  // namespace serial

@@ -9,6 +9,10 @@
 #include "serial/PortDevice.h"
 #include "serial/PortSession.h"
 
+using namespace model;
+
+namespace serial {
+
 // Where one session's steps run: on the link that opened it. The link lets it go when the
 // session ends, so a step that comes later finds nothing. A step that is running holds it, and
 // learns from Serves whether its session is still the link's (the hook may close or reopen).
@@ -124,3 +128,5 @@ void SerialLink::ShowWriteResult(const SessionTarget& from, bool WriteSucceeded)
 void SerialLink::ShowStatus(LinkStatus status) {
     if (hooks_.ShowStatus) hooks_.ShowStatus(status);
 }
+
+}  // namespace serial

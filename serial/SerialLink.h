@@ -10,6 +10,8 @@
 #include "serial/LinkStatus.h"
 #include "serial/MainThread.h"
 
+namespace serial {
+
 class PortSession;
 
 // What the link calls, always on the main thread.
@@ -53,3 +55,5 @@ private:
     // Where the steps of session_ run; the steps hold it weakly, and it goes with the session.
     std::shared_ptr<SessionTarget> target_;
 };
+
+}  // namespace serial

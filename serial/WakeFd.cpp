@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <system_error>
 
+namespace serial {
+
 WakeFd::WakeFd() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
 }
@@ -36,3 +38,5 @@ bool WakeFd::WaitFor(int timeoutMs) const {
         if (errno != EINTR) return false;
     }
 }
+
+}  // namespace serial

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace serial {
+
 // A descriptor that poll() can wait on next to a port, so that a thread blocked there can be
 // woken from another thread (an eventfd).
 class WakeFd {
@@ -19,3 +21,5 @@ public:
 private:
     int fd_ = -1;
 };
+
+}  // namespace serial

@@ -10,6 +10,8 @@
 
 #include "serial/PortDevice.h"
 
+namespace serial {
+
 void WriteThread::Start() {
     thread_ = std::thread([this] { Execute(); });
 }
@@ -110,3 +112,5 @@ bool WriteThread::Send(int fd, std::size_t length) {
     // cutOff_), which ends this wait early.
     return ::tcdrain(fd) == 0;
 }
+
+}  // namespace serial

@@ -13,6 +13,8 @@
 #include "serial/PortShared.h"
 #include "serial/WakeFd.h"
 
+namespace serial {
+
 // WriteThread: asleep until ComWrite hands it a reply in TransmitBuffer; writes it up to the
 // first zero byte, waits until the driver has sent it, reports the outcome on the main thread
 // and sleeps again.
@@ -53,3 +55,5 @@ private:
     Handover report_;
     std::thread thread_;
 };
+
+}  // namespace serial

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+namespace station {
+
 namespace {
 
 constexpr const char* CodePage = "windows-1251";
@@ -32,3 +34,5 @@ std::string ScreenToCp1251(const QString& text) {
     }
     return out;
 }
+
+}  // namespace station

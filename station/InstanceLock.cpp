@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+namespace station {
+
 namespace {
 
 QString LockPathIn(const QString& settingsDir) {
@@ -27,3 +29,5 @@ InstanceLock::Result InstanceLock::TryLock() {
     }
     return Result::Unlockable;
 }
+
+}  // namespace station

@@ -3,6 +3,8 @@
 #include <QLockFile>
 #include <QString>
 
+namespace station {
+
 // One Sondrix per settings folder: a second one would run without its port and, on exit,
 // overwrite the first one's Sondrix.ini. The lock is a file beside the settings; one left by a
 // process that is gone is taken over.
@@ -25,3 +27,5 @@ private:
     QLockFile file_;
     qint64 holderPid_ = 0;
 };
+
+}  // namespace station

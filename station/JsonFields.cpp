@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace station {
+
 namespace {
 
 std::string Range(double minimum, double maximum) {
@@ -150,3 +152,5 @@ std::string RangeMessage(const QJsonValue& value, double minimum, double maximum
         return "a number from " + range + " expected, not " + JsonTypeName(value);
     return JsonNumberText(value.toDouble()) + " is out of range: " + range;
 }
+
+}  // namespace station

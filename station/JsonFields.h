@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace station {
+
 // A field of a JSON document that is wrong: where it is ("process.product.flowM3h", "tanks[2]")
 // and what is wrong with it.
 struct JsonFieldError {
@@ -59,3 +61,5 @@ std::string JsonTypeName(const QJsonValue& value);
 std::string JsonNumberText(double value);
 // "must be a number from 1 to 16, not text": the standard complaint about a range.
 std::string RangeMessage(const QJsonValue& value, double minimum, double maximum);
+
+}  // namespace station

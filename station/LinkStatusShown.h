@@ -6,6 +6,8 @@
 
 #include "serial/LinkStatus.h"
 
+namespace station {
+
 // What the main window's link status field shows, as the station keeps it: a report of the line,
 // the address of the TCP line's host once a reply has reached it, a calibration table that did
 // not load, or (set by the window) a port that did not open at start-up. The windows word it
@@ -14,13 +16,13 @@ struct LinkStatusShown {
     enum class Kind : std::uint8_t { Line, HostAddress, TableNotLoaded, PortNotOpened };
 
     Kind kind = Kind::Line;
-    LinkStatus line = LinkStatus::Opened;  // for Line
-    std::string address;                   // for HostAddress: "ADDR:PORT"
-    unsigned number = 0;                   // the tank index, or the port that did not open
+    serial::LinkStatus line = serial::LinkStatus::Opened;  // for Line
+    std::string address;                                   // for HostAddress: "ADDR:PORT"
+    unsigned number = 0;  // the tank index, or the port that did not open
 
     LinkStatusShown() = default;
     // Not explicit: a report of the line is shown as it is, wherever a value is expected.
-    LinkStatusShown(LinkStatus status) : line(status) {}
+    LinkStatusShown(serial::LinkStatus status) : line(status) {}
 
     // An empty address shows as the empty field of an open line, and is that.
     static LinkStatusShown HostAddress(std::string_view address) {
@@ -45,3 +47,5 @@ struct LinkStatusShown {
 
     bool operator==(const LinkStatusShown&) const = default;
 };
+
+}  // namespace station

@@ -4,6 +4,10 @@
 
 #include <limits>
 
+using namespace model;
+
+namespace station {
+
 namespace {
 
 using namespace ProcessLimits;
@@ -140,3 +144,5 @@ QJsonObject ProcessToJson(const TankProcess& process) {
                      {QStringLiteral("seed"), static_cast<qint64>(noise.seed)}}},
     };
 }
+
+}  // namespace station

@@ -8,19 +8,21 @@
 #include "model/TankProcess.h"
 #include "station/JsonFields.h"
 
+namespace station {
+
 // The parts of a tank's process that a scenario step or a control API request names. A part that
 // is named is set as written: a field it leaves out takes its default, and `on` is true unless it
 // says false, so that a scenario never depends on what a tank happened to hold before. A part
 // that is not named keeps its settings and its state.
 struct ProcessChange {
-    std::optional<ProductFlow> product;
-    std::optional<WaterDrift> water;
-    std::optional<TemperatureDrift> temperature;
-    std::optional<DensityDrift> density;
-    std::optional<ProcessNoise> noise;
+    std::optional<model::ProductFlow> product;
+    std::optional<model::WaterDrift> water;
+    std::optional<model::TemperatureDrift> temperature;
+    std::optional<model::DensityDrift> density;
+    std::optional<model::ProcessNoise> noise;
 
     bool Empty() const;
-    TankProcess AppliedTo(TankProcess process) const;
+    model::TankProcess AppliedTo(model::TankProcess process) const;
 
     bool operator==(const ProcessChange&) const = default;
 };
@@ -47,4 +49,6 @@ std::optional<JsonFieldError> ParseProcessChange(const QJsonObject& object,
 
 // Every part with every field, `on` included; a target that is not set is null. Read back with
 // ParseProcessChange it gives the same process.
-QJsonObject ProcessToJson(const TankProcess& process);
+QJsonObject ProcessToJson(const model::TankProcess& process);
+
+}  // namespace station

@@ -1,5 +1,10 @@
 #include "station/ProcessRunner.h"
 
+using namespace model;
+using namespace hostlink;
+
+namespace station {
+
 namespace {
 
 bool IsTank(int tank) {
@@ -58,3 +63,5 @@ void ProcessRunner::FollowTimer() {
     // Nothing moves: no tick at all, so an idle program stays idle.
     step_.SetEnabled(engine_.AnyRunning());
 }
+
+}  // namespace station

@@ -7,6 +7,8 @@
 #include "model/ProcessEngine.h"
 #include "model/Settings.h"
 
+namespace station {
+
 // Runs the tanks' processes on the station's thread: one engine step per tick of its timer
 // (StepMs by default). The timer runs only while some process does, so that a program without
 // moving values costs nothing and behaves exactly as it always did.
@@ -16,13 +18,13 @@ public:
 
     // changed runs after every step that changed a value or stopped a part, and after every
     // Set/Stop: the station tells its views from there.
-    ProcessRunner(SystemState& state, Timer& step, std::string decimalSeparator,
+    ProcessRunner(model::SystemState& state, hostlink::Timer& step, std::string decimalSeparator,
                   std::function<void()> changed);
 
     // Replaces a tank's process settings (index 0..15), `on` flags included, and restarts the
     // engine's hold on the tank. An index outside 0..15 is ignored.
-    void Set(int tank, const TankProcess& process);
-    const TankProcess& Get(int tank) const;
+    void Set(int tank, const model::TankProcess& process);
+    const model::TankProcess& Get(int tank) const;
     // Every part of one tank, or of all tanks, off; the settings stay for a later start.
     void Stop(int tank);
     void StopAll();
@@ -32,8 +34,10 @@ private:
     void Tick();
     void FollowTimer();
 
-    SystemState& state_;
-    Timer& step_;
-    ProcessEngine engine_;
+    model::SystemState& state_;
+    hostlink::Timer& step_;
+    model::ProcessEngine engine_;
     std::function<void()> changed_;
 };
+
+}  // namespace station

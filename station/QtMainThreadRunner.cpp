@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 #include <QThread>
 
+using namespace serial;
+
+namespace station {
+
 QtMainThreadRunner::QtMainThreadRunner() {
     // Queued calls run in the thread of their context object: the main thread, whoever
     // creates the runner.
@@ -12,3 +16,5 @@ QtMainThreadRunner::QtMainThreadRunner() {
 void QtMainThreadRunner::Post(std::function<void()> step) {
     QMetaObject::invokeMethod(&context_, std::move(step), Qt::QueuedConnection);
 }
+
+}  // namespace station

@@ -4,9 +4,11 @@
 
 #include "serial/MainThread.h"
 
+namespace station {
+
 // Runs the serial link's steps on the Qt main thread through queued calls. Steps still queued
 // when the runner goes away are dropped with it, so none reaches a window that is gone.
-class QtMainThreadRunner : public MainThreadRunner {
+class QtMainThreadRunner : public serial::MainThreadRunner {
 public:
     QtMainThreadRunner();
     void Post(std::function<void()> step) override;
@@ -14,3 +16,5 @@ public:
 private:
     QObject context_;
 };
+
+}  // namespace station

@@ -1,5 +1,9 @@
 #include "station/QtTimer.h"
 
+using namespace hostlink;
+
+namespace station {
+
 QtTimer::QtTimer(int intervalMs) {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(intervalMs);
@@ -22,3 +26,5 @@ void QtTimer::SetInterval(int ms) {
     if (ms == timer_.interval()) return;
     timer_.setInterval(ms);
 }
+
+}  // namespace station

@@ -12,6 +12,10 @@
 #include "model/BoundedFile.h"
 #include "model/TankParams.h"
 
+using namespace model;
+
+namespace station {
+
 namespace {
 
 struct ReadingName {
@@ -230,3 +234,5 @@ std::string DescribeScenarioError(const ScenarioError& error) {
         where += (where.empty() ? "" : ", ") + std::string("field \"") + error.field + "\"";
     return where.empty() ? error.message : where + ": " + error.message;
 }
+
+}  // namespace station

@@ -15,6 +15,8 @@
 #include "model/TankReadings.h"
 #include "station/ProcessJson.h"
 
+namespace station {
+
 // A scenario: a timeline of steps read from a JSON file (docs/scenario.schema.json, README).
 // Each step acts at its time from the start on one or more tanks.
 struct ScenarioStep {
@@ -25,7 +27,7 @@ struct ScenarioStep {
     // Values to set, in the operator's units (mm, degC, kg/m3), applied like typed ones, in the
     // order water, level, layer, temperature, density (so that a level set with the water it
     // stands on is not lifted by the old water level).
-    std::vector<std::pair<Reading, double>> set;
+    std::vector<std::pair<model::Reading, double>> set;
     // The process parts the step names, applied to each tank after the values.
     ProcessChange process;
     // Does nothing: the scenario lasts at least until this step's time.
@@ -73,3 +75,5 @@ ScenarioLoad LoadScenarioFile(const QString& path);
 
 // One line naming the step and the field: for the log, the API and the windows.
 std::string DescribeScenarioError(const ScenarioError& error);
+
+}  // namespace station

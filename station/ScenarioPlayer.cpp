@@ -4,6 +4,11 @@
 
 #include "model/TankRules.h"
 
+using namespace model;
+using namespace hostlink;
+
+namespace station {
+
 static_assert(ScenarioPlayer::TickMs <= MinScenarioLoopMs,
               "a pass of a looping scenario lasts at least a tick");
 
@@ -134,3 +139,5 @@ void ScenarioPlayer::Tell(Event event) {
     event_ = event;
     if (changed_) changed_();
 }
+
+}  // namespace station

@@ -10,6 +10,8 @@
 #include "station/ProcessRunner.h"
 #include "station/Scenario.h"
 
+namespace station {
+
 // Plays a scenario on the station's thread. Time runs in ticks of its timer (TickMs), so that a
 // pause holds it exactly and tests drive it with a manual clock: a step is applied at the first
 // tick at or after its time (the steps at 0 s at once, on Start). Steps act on the operator's
@@ -33,7 +35,7 @@ public:
 
     // changed runs after every state change and every step applied (LastEvent tells which);
     // tanksChanged after a step that set values.
-    ScenarioPlayer(SystemState& state, ProcessRunner& runner, Timer& tick,
+    ScenarioPlayer(model::SystemState& state, ProcessRunner& runner, hostlink::Timer& tick,
                    std::function<void()> changed, std::function<void()> tanksChanged);
 
     // Takes a scenario in place of the current one, stopped (Ready; Empty without steps). The
@@ -63,9 +65,9 @@ private:
     void Apply(const ScenarioStep& step);
     void Tell(Event event);
 
-    SystemState& systemState_;
+    model::SystemState& systemState_;
     ProcessRunner& runner_;
-    Timer& tick_;
+    hostlink::Timer& tick_;
     std::function<void()> changed_;
     std::function<void()> tanksChanged_;
     Scenario scenario_;
@@ -76,3 +78,5 @@ private:
     int pass_ = 0;
     Event event_ = Event::Loaded;
 };
+
+}  // namespace station

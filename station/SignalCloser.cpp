@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 
+namespace station {
+
 namespace {
 
 constexpr std::array<int, 3> ClosingSignals = {SIGTERM, SIGINT, SIGHUP};
@@ -91,3 +93,5 @@ void SignalCloser::Drain() {
     }
     if (onSignal_) onSignal_();
 }
+
+}  // namespace station

@@ -6,6 +6,8 @@
 
 class QSocketNotifier;
 
+namespace station {
+
 // Turns SIGTERM, SIGINT and SIGHUP into a call on the main thread, so that a logout or a kill
 // closes the program the way its close button does and the settings are saved. The handler only
 // writes one byte into a socket pair; all work happens when the main loop reads it. One closer
@@ -37,3 +39,5 @@ private:
     bool retired_ = false;
     QSocketNotifier* notifier_ = nullptr;
 };
+
+}  // namespace station

@@ -7,6 +7,15 @@
 #include "model/CalTables.h"
 #include "model/TankRules.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+
+namespace station {
+
 namespace {
 
 // Handed to the dispatcher at start-up as if the host had sent it, so that the host sees the
@@ -225,3 +234,5 @@ void Station::ShowResults(const MeasurementResults& results) {
 void Station::ShowMeasurementRunning(bool running) {
     emit measurementRunningChanged(running);
 }
+
+}  // namespace station

@@ -20,17 +20,19 @@
 #include "station/TcpLink.h"
 #include "station/TrafficTap.h"
 
+namespace station {
+
 // The program's run without its windows: the measurement timers, the dispatcher, the line to the
 // host (the serial link, or a TCP port in its place) and the traffic tap, with start-up and
 // shutdown. Windows, the headless log and any other view
 // show what its signals tell and change things through its operations. Main thread only.
-class Station : public QObject, private MeasurementDisplay {
+class Station : public QObject, private model::MeasurementDisplay {
     Q_OBJECT
 
 public:
     // settingsDir holds Sondrix.ini and, for the serial link, the ports mapping. numbers are the
     // separators the windows use, which the calibration tables are read with too.
-    Station(SystemState& state, const QString& settingsDir, NumberFormat numbers,
+    Station(model::SystemState& state, const QString& settingsDir, model::NumberFormat numbers,
             QObject* parent = nullptr);
     ~Station() override;
 
@@ -43,13 +45,13 @@ public:
     // reply is dropped, as on a serial line with nobody at the other end, and not counted as a
     // failed write. The first measurement and the cycle start as with a serial port.
     void Start(std::optional<unsigned> port = std::nullopt,
-               std::optional<TcpLine> tcp = std::nullopt);
+               std::optional<model::TcpLine> tcp = std::nullopt);
     bool Started() const { return started_; }
     // Timers off, tables freed, port closed. Runs once; the destructor runs it too.
     void Stop();
 
     // Saves every setting into IniPath; why it failed, if it did (also signalled).
-    FileStatus Save();
+    config::FileStatus Save();
 
     // The port menu: COM port becomes ComPort too, and is opened (an open one is closed first).
     // On a TCP line this returns to the serial line.
@@ -61,7 +63,7 @@ public:
     void ReopenIfOpen();
     unsigned PortNumber() const { return portNumber_; }
     // The TCP line in use instead of COM PortNumber(), if any.
-    std::optional<TcpLine> TcpLineInUse() const;
+    std::optional<model::TcpLine> TcpLineInUse() const;
     // Open: the serial port is, or the TCP port listens.
     bool IsOpen() const { return Line().IsOpen(); }
 
@@ -81,17 +83,17 @@ public:
     // pty cannot make one, so tests report it here.
     void ReportLinkStatus(const LinkStatusShown& status);
 
-    SystemState& State() { return state_; }
+    model::SystemState& State() { return state_; }
     const QString& SettingsDir() const { return settingsDir_; }
-    const NumberFormat& Numbers() const { return numbers_; }
-    Dispatcher& HostDispatcher() { return dispatcher_; }
+    const model::NumberFormat& Numbers() const { return numbers_; }
+    hostlink::Dispatcher& HostDispatcher() { return dispatcher_; }
     // Timer1: on exactly while a measurement runs.
     QtTimer& MeasurementTimer() { return Timer1; }
     const QtTimer& MeasurementTimer() const { return Timer1; }
     // The automatic cycle's Timer2 runs; Timer3 counts down the host's silence.
     bool AutoCycleOn() const { return Timer2.Enabled(); }
     bool HostActive() const { return Timer3.Enabled(); }
-    const SerialLink& Link() const { return link_; }
+    const serial::SerialLink& Link() const { return link_; }
     const TcpLink& Tcp() const { return tcp_; }
     TrafficTap& Tap() { return tap_; }
     // Values that change on their own, and the scenario that drives them.
@@ -101,7 +103,7 @@ public:
     const ScenarioPlayer& Player() const { return player_; }
 
 signals:
-    void measurementEnded(const MeasurementResults& results);
+    void measurementEnded(const model::MeasurementResults& results);
     void tanksChanged();
     void measurementRunningChanged(bool running);
     void linkStatusChanged(const LinkStatusShown& status);
@@ -122,7 +124,7 @@ signals:
     // Every text the host sends, garbage included.
     void hostActive();
     // Saving into IniPath failed.
-    void saveFailed(const FileStatus& why);
+    void saveFailed(const config::FileStatus& why);
     // Faults act on the wire (on), or no longer do: set or cleared, or their viewers gone.
     void faultsChanged(bool on);
     // A process was set, stopped, or reached its target; tanksChanged tells of the moved values.
@@ -134,29 +136,29 @@ signals:
 
 private:
     int CurrentTank() const override { return currentTank_; }
-    void ShowResults(const MeasurementResults& results) override;
+    void ShowResults(const model::MeasurementResults& results) override;
     void ShowMeasurementRunning(bool running) override;
 
     void ShowTableStatus(std::optional<int> notLoaded);
     bool Open();
-    const LineLink& Line() const;
-    LineLink& Line();
+    const serial::LineLink& Line() const;
+    serial::LineLink& Line();
     unsigned LinePort() const;
     void ReportHostEvent(TcpHostEvent event, std::string_view address);
 
-    SystemState& state_;
+    model::SystemState& state_;
     QString settingsDir_;
-    NumberFormat numbers_;
+    model::NumberFormat numbers_;
     QtTimer Timer1{1000};
     QtTimer Timer2{1000};
-    QtTimer Timer3{HostSilenceMs};
+    QtTimer Timer3{hostlink::HostSilenceMs};
     QtTimer processTimer_{ProcessRunner::StepMs};
     QtTimer scenarioTimer_{ScenarioPlayer::TickMs};
-    Dispatcher dispatcher_;
+    hostlink::Dispatcher dispatcher_;
     // Outlives the serial link, whose write results it counts, and not the dispatcher it watches.
     TrafficTap tap_{dispatcher_};
     QtMainThreadRunner runner_;
-    SerialLink link_;
+    serial::SerialLink link_;
     TcpLink tcp_;
     ProcessRunner processes_;
     ScenarioPlayer player_;
@@ -166,3 +168,5 @@ private:
     bool started_ = false;
     bool stopped_ = false;
 };
+
+}  // namespace station

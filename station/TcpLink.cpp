@@ -12,6 +12,11 @@
 #include <cstring>
 #include <utility>
 
+using namespace model;
+using namespace serial;
+
+namespace station {
+
 namespace {
 
 constexpr int ListenQueue = 4;
@@ -354,3 +359,5 @@ void TcpLink::Retire(std::unique_ptr<QSocketNotifier>& notifier) {
     else
         notifier.reset();
 }
+
+}  // namespace station

@@ -17,6 +17,8 @@
 #include "serial/ReadThread.h"
 #include "station/LinkStatusShown.h"
 
+namespace station {
+
 // What happened to a host of the TCP line.
 enum class TcpHostEvent { Connected, Disconnected, Refused };
 
@@ -46,11 +48,11 @@ struct TcpLinkHooks {
 // Replies are written without blocking. What the kernel does not take waits in a backlog of at
 // most MaxBacklog bytes; a reply that does not fit is dropped whole (never cut) and reported as a
 // failed write, so a host that stops reading costs bounded memory and never stalls the program.
-class TcpLink : public LineLink {
+class TcpLink : public serial::LineLink {
 public:
     // The same silence as the serial line's: a request split by a longer pause is two texts.
-    static constexpr int TextSilenceMs = ReadThread::TextSilenceMs;
-    static constexpr std::size_t MaxBacklog = 4 * LinkBufferSize;
+    static constexpr int TextSilenceMs = serial::ReadThread::TextSilenceMs;
+    static constexpr std::size_t MaxBacklog = 4 * serial::LinkBufferSize;
     // A short send queue: a host that stops reading is noticed (failed writes) after a few dozen
     // replies rather than after megabytes.
     static constexpr int SendBufferBytes = 16 * 1024;
@@ -71,7 +73,7 @@ public:
     // Listens on line.address:line.port (port 0: one the kernel picks, for tests). A line that
     // is open is closed first. False, with LinkStatus::CannotOpen shown, when the address is not
     // one or the port cannot be had.
-    bool ComOpen(const TcpLine& line);
+    bool ComOpen(const model::TcpLine& line);
     // Stops listening and lets the host go.
     void ComClose() override;
     // Sends to the connected host; without one the reply is dropped, as bytes sent down a serial
@@ -120,8 +122,10 @@ private:
     QTimer silence_;
     QTimer acceptPause_;
     // Reused for every text and every reply: nothing on the reply path allocates.
-    std::array<char, LinkBufferSize> receive_{};
-    std::array<char, LinkBufferSize> delivery_{};
+    std::array<char, serial::LinkBufferSize> receive_{};
+    std::array<char, serial::LinkBufferSize> delivery_{};
     std::size_t have_ = 0;
     std::string backlog_;
 };
+
+}  // namespace station

@@ -6,6 +6,13 @@
 
 #include "hostlink/Dispatcher.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+
+namespace station {
+
 namespace {
 
 std::int64_t SteadyMs() {
@@ -89,3 +96,5 @@ void TrafficTap::InstallFilter() {
 void TrafficTap::WriteFailed() {
     if (Attached()) recorder_.RecordTransmissionError();
 }
+
+}  // namespace station

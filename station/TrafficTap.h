@@ -11,14 +11,18 @@
 #include "monitor/TrafficRecorder.h"
 #include "station/QtTimer.h"
 
+namespace hostlink {
 class Dispatcher;
+}
+
+namespace station {
 
 // What ties the traffic monitor to the dispatcher, which knows nothing of it: the observer hook
 // and the reply filter are set only while a viewer is attached (the monitor, the control API),
 // so an unwatched line costs the reply path nothing. Main thread only.
 class TrafficTap {
 public:
-    explicit TrafficTap(Dispatcher& dispatcher);
+    explicit TrafficTap(hostlink::Dispatcher& dispatcher);
     ~TrafficTap();
     TrafficTap(const TrafficTap&) = delete;
     TrafficTap& operator=(const TrafficTap&) = delete;
@@ -34,8 +38,8 @@ public:
     // viewer is attached. setter is the viewer that sets them (the monitor has none): once it
     // leaves, faults it set stop, so that the monitor's faults never outlive its window, even
     // while the control API keeps the tap.
-    void SetFaults(const FaultSettings& settings, const void* setter = nullptr);
-    const FaultInjector& Faults() const { return injector_; }
+    void SetFaults(const faults::FaultSettings& settings, const void* setter = nullptr);
+    const faults::FaultInjector& Faults() const { return injector_; }
     bool FaultsActing() const { return Attached() && injector_.Settings().AnyOn(); }
     // Counts every SetFaults, so that a view can tell the settings were changed elsewhere.
     std::uint64_t FaultsRevision() const { return faultsRevision_; }
@@ -45,23 +49,25 @@ public:
     // A write the link reports as failed counts as a transmission error.
     void WriteFailed();
 
-    TrafficLog& Log() { return log_; }
-    TrafficCounters& Counters() { return counters_; }
-    TrafficRecorder& Recorder() { return recorder_; }
+    monitor::TrafficLog& Log() { return log_; }
+    monitor::TrafficCounters& Counters() { return counters_; }
+    monitor::TrafficRecorder& Recorder() { return recorder_; }
 
 private:
     void InstallFilter();
     void Connect();
     void Disconnect();
 
-    Dispatcher& dispatcher_;
-    TrafficLog log_;
-    TrafficCounters counters_;
-    TrafficRecorder recorder_;
+    hostlink::Dispatcher& dispatcher_;
+    monitor::TrafficLog log_;
+    monitor::TrafficCounters counters_;
+    monitor::TrafficRecorder recorder_;
     QtTimer delayTimer_{0};
-    FaultInjector injector_;
+    faults::FaultInjector injector_;
     std::set<const void*> viewers_;
     const void* faultsSetter_ = nullptr;
     std::uint64_t faultsRevision_ = 0;
     std::function<void()> faultsHook_;
 };
+
+}  // namespace station

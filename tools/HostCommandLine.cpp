@@ -7,6 +7,11 @@
 #include "hostlink/Commands.h"
 #include "tools/HostRequest.h"
 
+using namespace model;
+using namespace hostlink;
+
+namespace hosttool {
+
 namespace {
 
 constexpr auto WriteCommand = static_cast<std::uint8_t>(HostCommand::Write);
@@ -117,3 +122,5 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         PlanFromWords({args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()}, line.plan);
     return line;
 }
+
+}  // namespace hosttool

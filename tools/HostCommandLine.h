@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace hosttool {
+
 // What the words after the device ask for: one request, or a poll's round of requests repeated.
 struct HostPlan {
     bool poll = false;
@@ -31,3 +33,5 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // Reads the words after the device into plan; an error text when they make no sense.
 std::string PlanFromWords(const std::vector<std::string>& words, HostPlan& plan);
+
+}  // namespace hosttool

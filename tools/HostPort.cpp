@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace hosttool {
+
 HostPort::~HostPort() {
     Close();
 }
@@ -126,3 +128,5 @@ std::string HostPort::Receive(std::chrono::milliseconds timeout, bool& interrupt
         }
     }
 }
+
+}  // namespace hosttool

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace hosttool {
+
 // The host's end of a serial line, at 9600 8N1 raw, held for this program alone while it is
 // open: a second reader on the same line would take replies meant for us.
 class HostPort {
@@ -35,3 +37,5 @@ private:
     bool exclusive_ = false;
     std::string pending_;
 };
+
+}  // namespace hosttool

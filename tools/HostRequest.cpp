@@ -10,6 +10,11 @@
 #include "hostlink/ReplyDecoder.h"
 #include "model/SensorIdText.h"
 
+using namespace model;
+using namespace hostlink;
+
+namespace hosttool {
+
 std::optional<long> ParseIntegerArgument(const std::string& text, long lo, long hi) {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
     errno = 0;
@@ -125,3 +130,5 @@ std::string Unescape(const std::string& text) {
     }
     return out;
 }
+
+}  // namespace hosttool

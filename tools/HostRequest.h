@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace hosttool {
+
 // A request the host tool sends: a command by name or code, for one unit.
 struct HostRequest {
     std::uint8_t unit = 0;
@@ -38,3 +40,5 @@ std::string EncodeRequest(const HostRequest& request);
 // Turns C-style escapes (\r, \n, \\, \xHH) into bytes, for raw frames typed on a command line:
 // the reverse of EscapedText (model/ByteText.h), which the tool prints frames with.
 std::string Unescape(const std::string& text);
+
+}  // namespace hosttool

@@ -9,6 +9,11 @@
 #include "hostlink/ReplyDecoder.h"
 #include "model/ByteText.h"
 
+using namespace model;
+using namespace hostlink;
+
+namespace hosttool {
+
 int Classify(const std::string& reply) {
     if (reply.empty()) return ExitNoReply;
     const DecodedReply d = DecodeReply(reply);
@@ -161,3 +166,5 @@ int HostSession::Poll(const HostPlan& plan) {
         latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end()));
     return counts[ExitGood] == sent ? ExitGood : ExitNoReply;
 }
+
+}  // namespace hosttool

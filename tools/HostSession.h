@@ -9,6 +9,8 @@
 #include "tools/HostPort.h"
 #include "tools/HostRequest.h"
 
+namespace hosttool {
+
 enum ExitStatus {
     ExitGood = 0,
     ExitBusy = 1,
@@ -62,3 +64,5 @@ int Classify(const std::string& reply);
 // to its own start-up request, or one that came too late for the previous request) is not.
 // Anything that cannot be told apart, a garbled text or a bad FCS, counts as the reply.
 bool IsReplyTo(const std::string& request, const std::string& received);
+
+}  // namespace hosttool

@@ -6,6 +6,8 @@
 
 #include "tools/HostSession.h"
 
+using namespace hosttool;
+
 namespace {
 
 const char Usage[] =

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace ui {
+
 namespace {
 
 // Watches one edit box, and goes with it.
@@ -42,3 +44,5 @@ private:
 void EnterConfirms(QLineEdit* edit, std::function<void()> confirm, std::function<void()> leave) {
     new EnterWatch(edit, std::move(confirm), std::move(leave));
 }
+
+}  // namespace ui

@@ -4,6 +4,10 @@
 
 #include "ui_FaultPanel.h"
 
+using namespace faults;
+
+namespace ui {
+
 namespace {
 
 enum DelayMode { NoDelay, FixedDelay, RandomDelay };
@@ -116,3 +120,5 @@ void FaultPanel::ShowState(const FaultSettings& s) {
     ui_->FaultStateLabel->setStyleSheet(on ? QStringLiteral("color: #b00000; font-weight: bold;")
                                            : QString());
 }
+
+}  // namespace ui

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace ui {
+
 namespace {
 
 // The width that shows a column's heading and the entries in view; sizeHintForColumn is
@@ -93,3 +95,5 @@ void FileChooser::FitColumns() {
         splitter->setSizes(sizes);
     }
 }
+
+}  // namespace ui

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QTimer>
 
+namespace ui {
+
 // The program's file chooser: Qt's own dialog rather than the desktop's, so that it speaks the
 // program's language, at a size whose list shows every column. As a folder's entries arrive,
 // the columns widen to their headings and contents and the window widens with them, as far as
@@ -26,3 +28,5 @@ private:
     QTimer fit_;
     bool watching_ = false;
 };
+
+}  // namespace ui

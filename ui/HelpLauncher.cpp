@@ -12,6 +12,12 @@
 #include "ui/Messages.h"
 #include "ui/OperatorTexts.h"
 
+using namespace config;
+using namespace serial;
+using namespace station;
+
+namespace ui {
+
 // help/CMakeLists.txt gives both from the install layout; these are the usual ones.
 #ifndef SONDRIX_DOC_FROM_PROGRAM
 #define SONDRIX_DOC_FROM_PROGRAM "../../share/doc/sondrix"
@@ -129,3 +135,5 @@ bool HelpLauncher::DesktopHasBrowser() {
     }
     return false;
 }
+
+}  // namespace ui

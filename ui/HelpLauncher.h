@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace ui {
+
 // The program's two help documents.
 inline constexpr const char* ProgramHelpFile = "Sondrix.chm";
 inline constexpr const char* ProtocolHelpFile = "MERVA_prot_HL_r.chm";
@@ -69,3 +71,5 @@ private:
     ChmViewerCheck chmViewer_;
     BrowserCheck browser_;
 };
+
+}  // namespace ui

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
+using namespace model;
+
+namespace ui {
+
 QLocale NumberLocale() {
     QLocale locale = QLocale::system();
     locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
@@ -59,3 +63,5 @@ NumberFormat SystemNumberFormat() {
     const QLocale locale = QLocale::system();
     return NumberFormat{locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
 }
+
+}  // namespace ui

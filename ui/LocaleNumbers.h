@@ -8,6 +8,8 @@
 
 #include "model/Measurement.h"
 
+namespace ui {
+
 // Numbers as the operator sees and types them: the system locale's digits, decimal separator and
 // minus sign, without group separators (those appear only in the grouped result texts).
 QLocale NumberLocale();
@@ -29,4 +31,6 @@ std::optional<double> ParseLocaleNumber(const QString& text);
 std::optional<std::int32_t> ParseLocaleInteger(const QString& text);
 
 // The separators that the grouped result texts and the calibration tables use, as UTF-8.
-NumberFormat SystemNumberFormat();
+model::NumberFormat SystemNumberFormat();
+
+}  // namespace ui

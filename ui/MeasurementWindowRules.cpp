@@ -1,5 +1,9 @@
 #include "ui/MeasurementWindowRules.h"
 
+using namespace model;
+
+namespace ui {
+
 MeasurementWindowTexts RefreshMeasurementWindow(SMeasurementSettings& measurement,
                                                 SComSettings& com) {
     measurement.ConvertTime = LimitedConvertTime(measurement.ConvertTime);
@@ -19,3 +23,5 @@ bool AdoptMeasurementValue(int tag, std::optional<std::int32_t> typed,
     }
     return true;
 }
+
+}  // namespace ui

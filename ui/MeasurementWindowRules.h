@@ -6,6 +6,8 @@
 #include "model/Limits.h"
 #include "model/Settings.h"
 
+namespace ui {
+
 // The rules of the measurement parameters window, apart from any widget: which values it adopts
 // and what its two edits show.
 
@@ -18,10 +20,12 @@ struct MeasurementWindowTexts {
 };
 
 // Brings ConvertTime, AutoCycle and ComPort into their limits and returns what the edits show.
-MeasurementWindowTexts RefreshMeasurementWindow(SMeasurementSettings& measurement,
-                                                SComSettings& com);
+MeasurementWindowTexts RefreshMeasurementWindow(model::SMeasurementSettings& measurement,
+                                                model::SComSettings& com);
 
 // Enter in the edit with this Tag: adopts the typed value (nothing when the text was not an
 // integer), limited as the field requires. Returns whether a value was adopted.
 bool AdoptMeasurementValue(int tag, std::optional<std::int32_t> typed,
-                           SMeasurementSettings& measurement);
+                           model::SMeasurementSettings& measurement);
+
+}  // namespace ui

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace ui {
+
 namespace {
 
 MessageHook& Hook() {
@@ -87,3 +89,5 @@ void ShowTimedMessage(QWidget* parent, const QString& text, int timeoutMs) {
     QTimer::singleShot(std::max(timeoutMs, 0), &box, [&box] { box.done(QMessageBox::Ok); });
     box.exec();
 }
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace ui {
+
 // Every message box of the program goes through here, so that a test can take the text instead of
 // a modal box waiting for a click that never comes.
 using MessageHook = std::function<void(const QString& text)>;
@@ -34,3 +36,5 @@ void EndUnattended();
 // A message box that closes by itself after timeoutMs (at once for 0 or less), for whoever
 // happens to be at the screen.
 void ShowTimedMessage(QWidget* parent, const QString& text, int timeoutMs);
+
+}  // namespace ui

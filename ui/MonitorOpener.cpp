@@ -9,6 +9,14 @@
 #include "ui/TrafficMonitor.h"
 #include "ui/WindowPlacement.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace monitor;
+using namespace config;
+using namespace station;
+
+namespace ui {
+
 MonitorOpener::MonitorOpener(TrafficTap& tap) : tap_(tap) {}
 
 MonitorOpener::~MonitorOpener() = default;
@@ -63,3 +71,5 @@ void MonitorOpener::SavePlace() {
     SaveWindowGeometry(iniPath_, PlaceSection,
                        WindowGeometry{at.x(), at.y(), size.width(), size.height()});
 }
+
+}  // namespace ui

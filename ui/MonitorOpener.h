@@ -5,8 +5,13 @@
 #include <string_view>
 
 class QWidget;
-class TrafficMonitor;
+namespace station {
 class TrafficTap;
+}
+
+namespace ui {
+
+class TrafficMonitor;
 
 // The traffic monitor window of the main window: made on first use, opened where the operator
 // left it last time (a section of its own in Sondrix.ini), else beside the main window.
@@ -19,7 +24,7 @@ public:
     static constexpr int MinimumWidth = 640;
     static constexpr int MinimumHeight = 400;
 
-    explicit MonitorOpener(TrafficTap& tap);
+    explicit MonitorOpener(station::TrafficTap& tap);
     ~MonitorOpener();
     MonitorOpener(const MonitorOpener&) = delete;
     MonitorOpener& operator=(const MonitorOpener&) = delete;
@@ -39,7 +44,9 @@ private:
     // reports a file that cannot be written.
     void SavePlace();
 
-    TrafficTap& tap_;
+    station::TrafficTap& tap_;
     std::string iniPath_;
     std::unique_ptr<TrafficMonitor> window_;
 };
+
+}  // namespace ui

@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+using namespace config;
+using namespace serial;
+using namespace station;
+
+namespace ui {
+
 namespace {
 
 QString FromUtf8(const std::string& text) {
@@ -117,3 +123,5 @@ QString ControlApiPromptText() {
         "Адрес управляющего API: [адрес:]порт, например 8080 или 127.0.0.1:8080.\n"
         "Пусто: API выключен. Действует со следующего запуска программы.");
 }
+
+}  // namespace ui

@@ -8,6 +8,8 @@
 #include "serial/LinkStatus.h"
 #include "station/LinkStatusShown.h"
 
+namespace ui {
+
 // The operator's texts, in one table: the layers below the windows report codes, and the
 // windows, the headless log and the control API word them here.
 
@@ -15,17 +17,17 @@
 QString MeasurementFieldText(bool running);
 
 // The link status field.
-QString LinkStatusText(LinkStatus status);
-QString LinkStatusText(const LinkStatusShown& shown);
+QString LinkStatusText(serial::LinkStatus status);
+QString LinkStatusText(const station::LinkStatusShown& shown);
 // "cannot open port No. N": the field's text when the port did not open at start-up.
 QString PortNotOpenedText(unsigned port);
 // "table No. N does not load", N being the tank index 0..15.
 QString TableNotLoadedText(int tank);
 
 // Why a file could not be read or written, in a few words.
-QString FileErrorText(const FileStatus& status);
+QString FileErrorText(const config::FileStatus& status);
 // A failed save of Sondrix.ini: the file and the reason.
-QString SaveFailureText(const std::string& path, const FileStatus& status);
+QString SaveFailureText(const std::string& path, const config::FileStatus& status);
 // A file the traffic monitor could not write.
 QString FileNotWrittenText(const QString& path);
 // A help document that is nowhere to be found, by its bare name.
@@ -36,3 +38,5 @@ QString FolderInUseText(const QString& folder, qint64 pid);
 
 // The prompt of the control API's address, set from the settings menu.
 QString ControlApiPromptText();
+
+}  // namespace ui

@@ -5,6 +5,11 @@
 #include "station/ProcessJson.h"
 #include "ui/LocaleNumbers.h"
 
+using namespace model;
+using namespace station;
+
+namespace ui {
+
 namespace {
 
 namespace L = ProcessLimits;
@@ -139,3 +144,5 @@ ProcessInput ParseProcess(const ProcessTexts& texts, const TankProcess& base,
     if (r.Failed()) return {std::nullopt, r.Field(), r.Message()};
     return {p, F::ProductFlow, QString()};
 }
+
+}  // namespace ui

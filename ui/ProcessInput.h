@@ -8,6 +8,8 @@
 #include "model/TankParams.h"
 #include "model/TankProcess.h"
 
+namespace ui {
+
 // The edit boxes of the "Процессы" window, as texts, and their reading into a tank's process
 // settings with the operator's messages.
 enum class ProcessField : int {
@@ -31,10 +33,10 @@ using ProcessTexts = std::array<QString, ProcessFieldCount>;
 // A number as the operator reads and types it: the locale's separator, no needless digits.
 QString FormatProcessNumber(double value);
 
-ProcessTexts FormatProcess(const TankProcess& process);
+ProcessTexts FormatProcess(const model::TankProcess& process);
 
 struct ProcessInput {
-    std::optional<TankProcess> process;
+    std::optional<model::TankProcess> process;
     ProcessField field = ProcessField::ProductFlow;  // the first wrong field, without a process
     QString message;
 };
@@ -43,5 +45,7 @@ struct ProcessInput {
 // and the control API keep (ProcessLimits); a target also within what the tank's readings can be
 // (NormaliseTanks), since a target outside them is never reached. The first field that does not
 // read is named in the message and nothing is taken.
-ProcessInput ParseProcess(const ProcessTexts& texts, const TankProcess& base,
-                          const STankParams& tank);
+ProcessInput ParseProcess(const ProcessTexts& texts, const model::TankProcess& base,
+                          const model::STankParams& tank);
+
+}  // namespace ui

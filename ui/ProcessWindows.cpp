@@ -3,6 +3,11 @@
 #include "ui/TFProcesses.h"
 #include "ui/TFTrend.h"
 
+using namespace model;
+using namespace station;
+
+namespace ui {
+
 namespace {
 
 void Raise(QWidget& window) {
@@ -31,3 +36,5 @@ void ProcessWindows::Close() {
     if (processes_ && processes_->isVisible()) processes_->close();
     if (trend_ && trend_->isVisible()) trend_->close();
 }
+
+}  // namespace ui

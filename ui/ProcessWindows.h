@@ -3,7 +3,12 @@
 #include <memory>
 
 class QWidget;
+namespace station {
 class Station;
+}
+
+namespace ui {
+
 class TFProcesses;
 class TFTrend;
 
@@ -11,7 +16,7 @@ class TFTrend;
 // Qt places a new window over the main window. Neither is modal.
 class ProcessWindows {
 public:
-    explicit ProcessWindows(Station& station);
+    explicit ProcessWindows(station::Station& station);
     ~ProcessWindows();
     ProcessWindows(const ProcessWindows&) = delete;
     ProcessWindows& operator=(const ProcessWindows&) = delete;
@@ -25,7 +30,9 @@ public:
     TFTrend* Trend() const { return trend_.get(); }
 
 private:
-    Station& station_;
+    station::Station& station_;
     std::unique_ptr<TFProcesses> processes_;
     std::unique_ptr<TFTrend> trend_;
 };
+
+}  // namespace ui

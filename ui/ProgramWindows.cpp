@@ -1,5 +1,15 @@
 #include "ui/ProgramWindows.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+
+namespace ui {
+
 ProgramWindows::ProgramWindows(Station& station, std::optional<unsigned> port,
                                std::optional<TcpLine> tcp)
     : main_(station, port, tcp),
@@ -10,3 +20,5 @@ ProgramWindows::ProgramWindows(Station& station, std::optional<unsigned> port,
     main_.SetSensorWindow(&sensors_);
     main_.SetAboutWindow(&about_);
 }
+
+}  // namespace ui

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTranslator>
 
+namespace ui {
+
 bool InstallQtTranslations(QCoreApplication& app, const QString& folder) {
     // qtbase alone: the program uses no other Qt module that has texts of its own.
     auto* translator = new QTranslator(&app);
@@ -13,3 +15,5 @@ bool InstallQtTranslations(QCoreApplication& app, const QString& folder) {
     }
     return true;
 }
+
+}  // namespace ui

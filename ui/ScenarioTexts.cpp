@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+using namespace model;
+using namespace hostlink;
+using namespace station;
+
+namespace ui {
+
 QString ScenarioStateText(ScenarioPlayer::State state) {
     using S = ScenarioPlayer::State;
     switch (state) {
@@ -47,3 +53,5 @@ QString ScenarioStepText(const ScenarioPlayer& player) {
 QString ScenarioNotLoadedText(const std::string& reason) {
     return QStringLiteral("Сценарий не загружен: ") + QString::fromStdString(reason);
 }
+
+}  // namespace ui

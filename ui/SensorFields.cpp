@@ -6,6 +6,11 @@
 #include "station/Cp1251.h"
 #include "ui/LocaleNumbers.h"
 
+using namespace model;
+using namespace station;
+
+namespace ui {
+
 namespace {
 
 QString IdText(const SensorId& id) {
@@ -66,3 +71,5 @@ bool StoreSensorField(STankParams& tank, int tag, const QString& text) {
 SensorId ParseTypedSensorId(const QString& text) {
     return ParseSensorIdBytes(ScreenToCp1251(text));
 }
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 #include "ui/Messages.h"
 #include "ui/QtTranslations.h"
 
+namespace ui {
+
 SondrixApplication::SondrixApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Sondrix"));
     InstallQtTranslations(*this);
@@ -36,3 +38,5 @@ void SondrixApplication::CloseProgram(QWidget& mainWindow) {
 int SondrixApplication::ExitStatus() {
     return FailedWhileUnattended() ? FailedEndStatus : 0;
 }
+
+}  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+namespace ui {
+
 // The application object, with Qt's own texts in Russian when their catalogue is installed. An
 // exception that escapes an event handler is shown to the operator in a message box and the
 // program goes on, instead of unwinding out of the event loop.
@@ -23,3 +25,5 @@ public:
     static int ExitStatus();
     static constexpr int FailedEndStatus = 74;  // EX_IOERR
 };
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStatusBar>
 
+namespace ui {
+
 namespace {
 
 constexpr int IconSize = 20;
@@ -108,3 +110,5 @@ bool StatusBarFields::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+}  // namespace ui

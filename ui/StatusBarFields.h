@@ -9,6 +9,8 @@
 class QLabel;
 class QStatusBar;
 
+namespace ui {
+
 // The four fields of the main window's status bar: the connection icon, the port field, the link
 // status field and the measurement field. The connected flag lives in the bar's "Tag" property
 // (1 or 0), as the click on the bar decides by it. A left click on the bar or the icon and a
@@ -45,3 +47,5 @@ private:
     QLabel* faults_ = nullptr;
     std::array<QPixmap, 2> images_;  // the image list: "0" not connected, "1" connected
 };
+
+}  // namespace ui

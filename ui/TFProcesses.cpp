@@ -14,6 +14,16 @@
 #include "ui/ScenarioTexts.h"
 #include "ui_TFProcesses.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+
+namespace ui {
+
 namespace {
 
 enum Column { LevelColumn, FirstPartColumn };
@@ -290,3 +300,5 @@ void TFProcesses::ShowScenario() {
         clock_.stop();
     }
 }
+
+}  // namespace ui

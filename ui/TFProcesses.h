@@ -14,7 +14,11 @@ class TFProcesses;
 }
 class QGroupBox;
 class QLineEdit;
+namespace station {
 class Station;
+}
+
+namespace ui {
 
 // The "Процессы" window: each tank's process (its state, rates and targets, with start and
 // stop) and the scenario (load, start, pause, stop, its time and step). It is not modal, and it
@@ -27,7 +31,7 @@ public:
     // How often the scenario's time is shown while it runs.
     static constexpr int ClockMs = 200;
 
-    explicit TFProcesses(Station& station, QWidget* parent = nullptr);
+    explicit TFProcesses(station::Station& station, QWidget* parent = nullptr);
     ~TFProcesses() override;
 
     // The tank (0..15) whose settings the fields show.
@@ -44,7 +48,7 @@ protected:
 private:
     // The four parts that run, in the order of their group boxes.
     using Parts = std::array<bool, 4>;
-    static Parts PartsOn(const TankProcess& process);
+    static Parts PartsOn(const model::TankProcess& process);
 
     void Connect();
     void BuildTable();
@@ -61,14 +65,16 @@ private:
     void ShowScenario();
     ProcessTexts Texts() const;
 
-    Station& station_;
+    station::Station& station_;
     std::unique_ptr<Ui::TFProcesses> ui_;
     std::array<QLineEdit*, ProcessFieldCount> edits_{};
     std::array<QGroupBox*, 4> parts_{};
     int tank_ = 0;
-    TankProcess shown_;  // the settings the fields were last filled from
-    Parts lastOn_{};     // the parts of the shown tank that ran at the last look
+    model::TankProcess shown_;  // the settings the fields were last filled from
+    Parts lastOn_{};            // the parts of the shown tank that ran at the last look
     // The parts the operator picked for each tank, which the next start runs.
-    std::array<Parts, TankCount> chosen_{};
+    std::array<Parts, model::TankCount> chosen_{};
     QTimer clock_;
 };
+
+}  // namespace ui

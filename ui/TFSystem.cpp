@@ -5,6 +5,10 @@
 #include "ui/MeasurementWindowRules.h"
 #include "ui_TFSystem.h"
 
+using namespace model;
+
+namespace ui {
+
 TFSystem::TFSystem(SystemState& state, QWidget* parent)
     : QDialog(parent), state_(state), ui_(std::make_unique<Ui::TFSystem>()) {
     ui_->setupUi(this);
@@ -20,7 +24,7 @@ TFSystem::~TFSystem() = default;
 
 void TFSystem::RefreshMeasurementWindow() {
     const MeasurementWindowTexts shown =
-        ::RefreshMeasurementWindow(state_.MeasurementSettings, state_.ComSettings);
+        ui::RefreshMeasurementWindow(state_.MeasurementSettings, state_.ComSettings);
     ui_->Edit1->setText(FormatInteger(shown.convertTime));
     ui_->Edit2->setText(FormatInteger(shown.autoCycle));
 }
@@ -39,3 +43,5 @@ void TFSystem::Edit1KeyDown(QLineEdit* edit) {
     // Leaving the edit refreshes both, so a new duration at once raises the period.
     (edit == ui_->Edit1 ? ui_->Edit2 : ui_->Edit1)->setFocus();
 }
+
+}  // namespace ui

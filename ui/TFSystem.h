@@ -11,13 +11,15 @@ class TFSystem;
 }
 class QLineEdit;
 
+namespace ui {
+
 // The measurement parameters window: the measurement duration and the polling period. A value
 // is adopted only with Enter; what the window changes is saved later, with the rest.
 class TFSystem : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFSystem(SystemState& state, QWidget* parent = nullptr);
+    explicit TFSystem(model::SystemState& state, QWidget* parent = nullptr);
     ~TFSystem() override;
 
     void RefreshMeasurementWindow();
@@ -28,6 +30,8 @@ protected:
 private:
     void Edit1KeyDown(QLineEdit* edit);
 
-    SystemState& state_;
+    model::SystemState& state_;
     std::unique_ptr<Ui::TFSystem> ui_;
 };
+
+}  // namespace ui

@@ -15,6 +15,14 @@
 #include "ui/SensorFields.h"
 #include "ui_TFTank.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace config;
+using namespace serial;
+using namespace station;
+
+namespace ui {
+
 namespace {
 
 bool RunModal(QFileDialog& dialog) {
@@ -149,3 +157,5 @@ void TFTank::FormClose() {
     if (!saved.Ok()) ShowMessage(this, SaveFailureText(state_.IniPath, saved));
     timer1_.SetEnabled(true);
 }
+
+}  // namespace ui

@@ -14,6 +14,8 @@ class TFTank;
 class QFileDialog;
 class QLineEdit;
 
+namespace ui {
+
 // The sensor parameters window: tank by tank, the texts, heights, identifiers and spot readings
 // that the host can read, and the calibration table file. Values are edited in place in Tanks
 // and taken over only with Enter; nothing is kept in the window, so a host write shows at the
@@ -27,7 +29,7 @@ public:
     using DialogRunner = std::function<bool(QFileDialog& dialog)>;
 
     // timer1 is the main window's measurement timer, switched on when the window closes.
-    TFTank(SystemState& state, Timer& timer1, QWidget* parent = nullptr);
+    TFTank(model::SystemState& state, hostlink::Timer& timer1, QWidget* parent = nullptr);
     ~TFTank() override;
 
     void SetDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
@@ -50,9 +52,11 @@ private:
     void Button2Click();
     void FormClose();
 
-    SystemState& state_;
-    Timer& timer1_;
+    model::SystemState& state_;
+    hostlink::Timer& timer1_;
     std::unique_ptr<Ui::TFTank> ui_;
     QFileDialog* OpenDialog1 = nullptr;  // made when first needed
     DialogRunner runDialog_;
 };
+
+}  // namespace ui

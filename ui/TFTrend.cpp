@@ -11,6 +11,16 @@
 #include "station/TrafficTap.h"
 #include "ui_TFTrend.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+
+namespace ui {
+
 namespace {
 
 TrendValues ValuesOf(const STankParams& tank) {
@@ -140,3 +150,5 @@ void TFTrend::Redraw(std::int64_t now) {
 void TFTrend::ShowTank() {
     ui_->TankLabel->setText(QStringLiteral("Резервуар № %1").arg(station_.SelectedTank() + 1));
 }
+
+}  // namespace ui

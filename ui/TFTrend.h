@@ -16,8 +16,14 @@
 namespace Ui {
 class TFTrend;
 }
+namespace station {
 class Station;
+}
+namespace model {
 struct MeasurementResults;
+}
+
+namespace ui {
 
 // The trend plot of the main window's selected tank: level, bottom water, temperature and
 // density over the last minutes. It is not modal. It samples, follows the station and watches
@@ -29,7 +35,7 @@ class TFTrend : public QWidget {
 public:
     static constexpr int RefreshMs = 1000;
 
-    explicit TFTrend(Station& station, QWidget* parent = nullptr);
+    explicit TFTrend(station::Station& station, QWidget* parent = nullptr);
     ~TFTrend() override;
 
     // Samples the values, takes in the host's reads and redraws (the timer's work).
@@ -55,7 +61,7 @@ private:
     void Redraw(std::int64_t now);
     void ShowTank();
 
-    Station& station_;
+    station::Station& station_;
     std::unique_ptr<Ui::TFTrend> ui_;
     TrendModel model_;
     std::vector<TrendChart> charts_;
@@ -64,3 +70,5 @@ private:
     bool following_ = false;
     std::uint64_t nextRow_ = 0;  // the first traffic row not yet looked at
 };
+
+}  // namespace ui

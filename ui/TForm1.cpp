@@ -25,6 +25,16 @@
 #include "ui/TrafficMonitor.h"
 #include "ui_TForm1.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+
+namespace ui {
+
 namespace {
 
 // The columns of the product level and the layer hold a 32-bit sensor height in full
@@ -332,3 +342,5 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     }
     QMainWindow::keyPressEvent(event);
 }
+
+}  // namespace ui

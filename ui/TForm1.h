@@ -20,6 +20,9 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QSlider;
+
+namespace ui {
+
 class StatusBarFields;
 class TrafficMonitor;
 
@@ -33,8 +36,8 @@ class TForm1 : public QMainWindow {
 public:
     // A port given here replaces ComPort at start-up, as the port menu does; a TCP line given
     // here is listened on instead.
-    explicit TForm1(Station& station, std::optional<unsigned> port = std::nullopt,
-                    std::optional<TcpLine> tcp = std::nullopt, QWidget* parent = nullptr);
+    explicit TForm1(station::Station& station, std::optional<unsigned> port = std::nullopt,
+                    std::optional<model::TcpLine> tcp = std::nullopt, QWidget* parent = nullptr);
     ~TForm1() override;
 
     void SetSensorWindow(QDialog* window) { sensorWindow_ = window; }
@@ -68,7 +71,7 @@ protected:
 private:
     void BuildPortMenu();
     void Connect();
-    void FormCreate(std::optional<unsigned> port, std::optional<TcpLine> tcp);
+    void FormCreate(std::optional<unsigned> port, std::optional<model::TcpLine> tcp);
     // The port field: "COM" and the number, or "TCP" and the port listened on.
     QString LineText() const;
     void FormDestroy();
@@ -85,13 +88,13 @@ private:
     void NHelpClik();
     void N_ProtocolClick();
 
-    void ShowResults(const MeasurementResults& results);
+    void ShowResults(const model::MeasurementResults& results);
     void ShowTankValues(bool keepTyping);
     void Refresh();
     void ShowConnection(bool open);
 
-    Station& station_;
-    SystemState& state_;
+    station::Station& station_;
+    model::SystemState& state_;
     std::unique_ptr<Ui::TForm1> ui_;
     // The five columns, by Tag - 1.
     std::array<QLineEdit*, 5> edits_{};
@@ -107,3 +110,5 @@ private:
     MonitorOpener monitor_;
     ProcessWindows processes_;
 };
+
+}  // namespace ui

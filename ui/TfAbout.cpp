@@ -5,6 +5,8 @@
 
 #include "ui_TfAbout.h"
 
+namespace ui {
+
 namespace {
 
 // A tank with a level gauge on top and a filling of product over bottom water.
@@ -44,3 +46,5 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::Tf
 }
 
 TfAbout::~TfAbout() = default;
+
+}  // namespace ui

@@ -8,6 +8,8 @@ namespace Ui {
 class TfAbout;
 }
 
+namespace ui {
+
 // The About window: the program's name, version and maker.
 class TfAbout : public QDialog {
     Q_OBJECT
@@ -19,3 +21,5 @@ public:
 private:
     std::unique_ptr<Ui::TfAbout> ui_;
 };
+
+}  // namespace ui

@@ -20,6 +20,16 @@
 #include "ui/OperatorTexts.h"
 #include "ui_TrafficMonitor.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+
+namespace ui {
+
 namespace {
 
 QString Count(std::uint64_t n) {
@@ -191,3 +201,5 @@ void TrafficMonitor::SaveAs() {
     const QString path = chooser.selectedFiles().first();
     if (!SaveCsv(path)) ShowMessage(this, FileNotWrittenText(path));
 }
+
+}  // namespace ui

@@ -12,8 +12,13 @@
 namespace Ui {
 class TrafficMonitor;
 }
-class FaultPanel;
+namespace station {
 class TrafficTap;
+}
+
+namespace ui {
+
+class FaultPanel;
 
 // The traffic monitor: every text received and every reply sent, decoded, with the counters
 // and the fault panel. It is not modal. It records only while it is open, and its list and
@@ -24,7 +29,7 @@ class TrafficMonitor : public QWidget {
 public:
     static constexpr int RefreshMs = 100;
 
-    TrafficMonitor(TrafficTap& link, QWidget* parent = nullptr);
+    TrafficMonitor(station::TrafficTap& link, QWidget* parent = nullptr);
     ~TrafficMonitor() override;
 
     // Brings the list, the counters and the fault panel up to date (the timer's work).
@@ -48,9 +53,11 @@ private:
     void ShowCounters();
     void ShowDetail();
 
-    TrafficTap& link_;
+    station::TrafficTap& link_;
     std::unique_ptr<Ui::TrafficMonitor> ui_;
     TrafficTableModel model_;
     QTimer refresh_;
     std::uint64_t faultsSeen_ = 0;
 };
+
+}  // namespace ui

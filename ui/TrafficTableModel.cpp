@@ -7,6 +7,12 @@
 #include "model/ByteText.h"
 #include "monitor/FrameDescription.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace monitor;
+
+namespace ui {
+
 namespace {
 
 QString FromUtf8(const std::string& text) {
@@ -196,3 +202,5 @@ QString TrafficTableModel::CsvText() const {
     }
     return text;
 }
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 
 #include "monitor/TrafficLog.h"
 
+namespace ui {
+
 // The monitor's list over the ring of rows. The log grows on the reply path without telling
 // anyone; Refresh, called from a timer, tells the view in one batch what came and what the ring
 // pushed out. Row texts are made only when the view asks for them.
@@ -15,7 +17,7 @@ class TrafficTableModel : public QAbstractTableModel {
 public:
     enum Column { Time, Direction, Unit, Frame, Result, Raw, Hex, ColumnCount };
 
-    explicit TrafficTableModel(const TrafficLog& log, QObject* parent = nullptr);
+    explicit TrafficTableModel(const monitor::TrafficLog& log, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -27,9 +29,9 @@ public:
     bool Refresh();
 
     // The log row behind a list row, or nullptr when the ring has dropped it meanwhile.
-    const TrafficRow* Row(int row) const;
+    const monitor::TrafficRow* Row(int row) const;
     QString Text(int row, int column) const;
-    static QString Text(const TrafficRow& row, int column);
+    static QString Text(const monitor::TrafficRow& row, int column);
 
     // A cell's tooltip: its whole text, in lines of at most TipLineLength characters (broken at
     // blanks where it can) so that a long text is not cut off at the screen's edge.
@@ -42,7 +44,9 @@ public:
     QString CsvText() const;
 
 private:
-    const TrafficLog& log_;
+    const monitor::TrafficLog& log_;
     std::uint64_t first_ = 0;  // sequence number of row 0
     int rows_ = 0;
 };
+
+}  // namespace ui

@@ -15,6 +15,10 @@
 
 #include "ui/LocaleNumbers.h"
 
+using namespace model;
+
+namespace ui {
+
 namespace {
 
 QList<QPointF> ToPoints(const std::vector<TrendPoint>& samples) {
@@ -117,3 +121,5 @@ int TrendChart::PointCount() const {
 int TrendChart::MarkCount() const {
     return static_cast<int>(marks_->count());
 }
+
+}  // namespace ui

@@ -14,6 +14,8 @@ class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
 
+namespace ui {
+
 // One quantity of the trend plot in a chart view: the operator's values as a line, the measured
 // snapshots as points and the host's reads as triangles in a row below them, over a time axis.
 class TrendChart {
@@ -37,3 +39,5 @@ private:
     QDateTimeAxis* time_;
     QValueAxis* value_;
 };
+
+}  // namespace ui

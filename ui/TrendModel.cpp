@@ -4,6 +4,11 @@
 
 #include "hostlink/Codec.h"
 
+using namespace model;
+using namespace hostlink;
+
+namespace ui {
+
 namespace {
 
 constexpr unsigned Bit(TrendQuantity quantity) {
@@ -142,3 +147,5 @@ std::optional<HostRead> TrendModel::ReadOf(std::string_view request) {
     if (quantities == 0) return std::nullopt;
     return HostRead{parsed.request.unit, quantities};
 }
+
+}  // namespace ui

@@ -8,6 +8,8 @@
 
 #include "model/TankParams.h"
 
+namespace ui {
+
 // The four quantities the trend plot draws, in the operator's units (mm, mm, degC, kg/m3).
 enum class TrendQuantity : int { Level, Water, Temperature, Density };
 inline constexpr int TrendQuantityCount = 4;
@@ -87,9 +89,11 @@ private:
         std::vector<Snapshot> measured;
         std::vector<Mark> marks;
     };
-    static bool IsTank(int tank) { return tank >= 0 && tank < TankCount; }
+    static bool IsTank(int tank) { return tank >= 0 && tank < model::TankCount; }
 
     std::int64_t windowMs_;
     std::int64_t start_ = 0;  // the window's start after the last DropBefore
-    std::array<TankTrend, TankCount> tanks_;
+    std::array<TankTrend, model::TankCount> tanks_;
 };
+
+}  // namespace ui

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace ui {
+
 namespace {
 
 // Between the two windows, so that their edges do not merge.
@@ -62,3 +64,5 @@ QRect PlaceBeside(const QRect& mainFrame, QSize frameSize, QSize minimum, const 
     }
     return best;
 }
+
+}  // namespace ui

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QSize>
 
+namespace ui {
+
 // Where a window goes on the screen, worked out from rectangles alone. Every rectangle is a
 // window frame on the desktop; available is the free part of the screen (without panels).
 
@@ -15,3 +17,5 @@ QRect PlaceBeside(const QRect& mainFrame, QSize frameSize, QSize minimum, const 
 // A frame kept from an earlier run made to fit available (a screen may have gone or shrunk
 // since): no larger than it, and moved into it.
 QRect KeepOnScreen(const QRect& frame, const QRect& available);
+
+}  // namespace ui

@@ -8,6 +8,10 @@
 #include "PtyHost.h"
 #include "monitor/FrameDescription.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace monitor;
+
 // The headless program as a test script drives it: through --api on loopback, with a host on a
 // pseudo-terminal reading what the script set.
 class ApiEndToEndTest : public QObject {

@@ -13,6 +13,15 @@
 #include "api/ApiServer.h"
 #include "station/Station.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace api;
+
 // The control API's routes for the tanks' processes and the scenario, in process: a station on
 // a pseudo-terminal and the server on a free loopback port.
 class ApiProcessTest : public QObject {

@@ -15,6 +15,15 @@
 #include "api/ApiTcpServer.h"
 #include "station/Station.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace api;
+
 // The control API in process: a station on a pseudo-terminal, the server on a free loopback
 // port, and HTTP calls that turn the event loop while they wait.
 class ApiServerTest : public QObject {

@@ -8,14 +8,14 @@
 
 // The program words the link status and a failed save with the windows' texts; here, with
 // texts of the test's own that still tell the codes apart.
-inline ApiTexts StandInTexts() {
-    return {[](const LinkStatusShown& shown) {
+inline api::ApiTexts StandInTexts() {
+    return {[](const station::LinkStatusShown& shown) {
                 return QStringLiteral("link %1/%2/%3")
                     .arg(int(shown.kind))
                     .arg(int(shown.line))
                     .arg(shown.number);
             },
-            [](const std::string& path, const FileStatus& why) {
+            [](const std::string& path, const config::FileStatus& why) {
                 return QStringLiteral("save %1: %2")
                     .arg(QString::fromStdString(path))
                     .arg(int(why.error));

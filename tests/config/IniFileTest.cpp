@@ -6,6 +6,8 @@
 
 #include "config/IniFile.h"
 
+using namespace config;
+
 namespace {
 
 using namespace std::string_literals;

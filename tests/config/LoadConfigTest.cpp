@@ -6,6 +6,9 @@
 #include "model/TankRules.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+using namespace config;
+
 namespace {
 
 using namespace std::string_literals;

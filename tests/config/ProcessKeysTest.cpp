@@ -11,6 +11,9 @@
 #include "config/IniValues.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+using namespace config;
+
 namespace {
 
 // Settings of every kind, running, with numbers that only an exact text brings back.

@@ -11,6 +11,9 @@
 #include "config/FileIo.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+using namespace config;
+
 namespace {
 
 using namespace std::string_literals;

@@ -15,6 +15,9 @@
 #include "support/ImmutableFolder.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+using namespace config;
+
 namespace {
 
 const std::string OldBytes = "; kept\r\n[COM CONFIG]\r\nComPort=4\r\n";

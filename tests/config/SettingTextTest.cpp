@@ -7,6 +7,9 @@
 #include "config/SettingText.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+using namespace config;
+
 namespace {
 
 // What `sondrix --print-setting` prints: the value as loaded, limits and defaults applied.

@@ -6,6 +6,9 @@
 #include "config/Config.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+using namespace config;
+
 namespace {
 
 struct TcpKeysCase {

@@ -8,6 +8,9 @@
 #include "config/IniEncoding.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+using namespace config;
+
 namespace {
 
 using namespace std::string_literals;

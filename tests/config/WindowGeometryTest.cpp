@@ -6,6 +6,9 @@
 #include "config/WindowGeometry.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+using namespace config;
+
 namespace {
 
 constexpr const char* Section = "TRAFFIC MONITOR";

@@ -13,6 +13,9 @@
 #include "config/Config.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+using namespace config;
+
 namespace {
 
 // UTF-16 of an ASCII text, with its byte-order mark.

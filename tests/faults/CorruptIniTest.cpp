@@ -8,6 +8,9 @@
 #include "model/TankRules.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+using namespace config;
+
 namespace {
 
 // Everything the file keeps of a state, written out the way SaveConfig writes it.

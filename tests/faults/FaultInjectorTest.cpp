@@ -4,6 +4,10 @@
 #include "FaultRig.h"
 #include "hostlink/ReplyDecoder.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+
 namespace {
 
 const std::string Startup = "@00830391060046*\r";

@@ -16,7 +16,7 @@
 // A dispatcher on a manual clock whose wire is a list, with the fault injector ready to be put
 // between them. Two rigs side by side compare a run with faults against one without.
 struct FaultRig {
-    SystemState state;
+    model::SystemState state;
     ManualClock clock;
     ManualTimer timer1{clock};
     ManualTimer timer2{clock};
@@ -25,28 +25,28 @@ struct FaultRig {
     std::vector<std::string> wire;
     std::vector<std::int64_t> wireAt;  // clock time of each write
     int finished = 0;
-    Dispatcher dispatcher{state, timer1, timer2, timer3,
-                          DispatcherSinks{[this](std::string_view text) {
-                                              wire.emplace_back(text);
-                                              wireAt.push_back(clock.Now());
-                                          },
-                                          {},
-                                          [this] { ++finished; },
-                                          {}}};
-    FaultInjector injector{delayTimer, [this] { return clock.Now(); },
-                           [this](std::string_view text) { dispatcher.WriteReply(text); }};
-    std::vector<WireReport::Kind> reports;
+    hostlink::Dispatcher dispatcher{state, timer1, timer2, timer3,
+                                    hostlink::DispatcherSinks{[this](std::string_view text) {
+                                                                  wire.emplace_back(text);
+                                                                  wireAt.push_back(clock.Now());
+                                                              },
+                                                              {},
+                                                              [this] { ++finished; },
+                                                              {}}};
+    faults::FaultInjector injector{delayTimer, [this] { return clock.Now(); },
+                                   [this](std::string_view text) { dispatcher.WriteReply(text); }};
+    std::vector<faults::WireReport::Kind> reports;
     std::vector<unsigned> reportedFaults;
 
     FaultRig() {
         injector.SetSeed(7);
-        injector.SetReport([this](const WireReport& r) {
+        injector.SetReport([this](const faults::WireReport& r) {
             reports.push_back(r.kind);
             reportedFaults.push_back(r.faults);
         });
     }
 
-    void Filter(const FaultSettings& settings) {
+    void Filter(const faults::FaultSettings& settings) {
         injector.SetSettings(settings);
         dispatcher.SetReplyFilter(&injector);
     }

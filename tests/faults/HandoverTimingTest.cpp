@@ -1,5 +1,9 @@
 #include "FaultRig.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+
 namespace {
 
 const std::string Status0 = Frame("@000C00");

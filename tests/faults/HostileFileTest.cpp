@@ -24,6 +24,9 @@
 #include "model/TextLines.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+using namespace config;
+
 namespace {
 
 using namespace std::string_literals;

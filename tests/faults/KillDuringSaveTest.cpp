@@ -13,6 +13,9 @@
 #include "config/Config.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+using namespace config;
+
 namespace {
 
 // The save loop in a process of its own; true once it has said that saving began.

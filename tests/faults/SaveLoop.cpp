@@ -7,6 +7,9 @@
 #include "SaveStates.h"
 #include "config/Config.h"
 
+using namespace model;
+using namespace config;
+
 int main(int argc, char** argv) {
     if (argc != 2) return 64;
     const std::string path = argv[1];

@@ -4,12 +4,12 @@
 
 // The two sets of settings that the save loop writes in turn: every tank differs between them,
 // so a file that mixes them, or is cut short, matches neither.
-inline SystemState SaveState(bool second) {
-    SystemState s;
+inline model::SystemState SaveState(bool second) {
+    model::SystemState s;
     s.ComSettings.ComPort = second ? 7 : 3;
     s.MeasurementSettings = {second ? 4000 : 2000, second ? 9000 : 6000};
-    for (int i = 0; i < TankCount; ++i) {
-        STankParams& t = s.Tanks[i];
+    for (int i = 0; i < model::TankCount; ++i) {
+        model::STankParams& t = s.Tanks[i];
         const auto n = static_cast<std::uint32_t>(i) + (second ? 1000u : 0u);
         t.Version = second ? "NEW-VERSION" : "old";
         t.Copyright = std::string(second ? 200 : 20, second ? 'n' : 'o');

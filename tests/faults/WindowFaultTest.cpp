@@ -11,6 +11,15 @@
 
 #include "MainWindowFixture.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
 // The whole program's answer to faults around it: a serial device that goes away and comes back,
 // a settings file or folder it may not write, and a damaged settings file.
 class WindowFaultTest : public MainWindowFixture {

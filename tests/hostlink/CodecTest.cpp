@@ -2,6 +2,9 @@
 
 #include "hostlink/Codec.h"
 
+using namespace model;
+using namespace hostlink;
+
 namespace {
 
 TEST(Fcs, WorkedExamples) {

@@ -17,13 +17,13 @@ class DispatcherFixture : public ::testing::Test {
 protected:
     DispatcherFixture()
         : dispatcher(state, timer1, timer2, timer3,
-                     DispatcherSinks{[this](std::string_view r) { sent.emplace_back(r); },
-                                     [this](bool r) { running = r; },
-                                     [this] {
-                                         ++finished;
-                                         running = false;
-                                     },
-                                     {}}) {}
+                     hostlink::DispatcherSinks{[this](std::string_view r) { sent.emplace_back(r); },
+                                               [this](bool r) { running = r; },
+                                               [this] {
+                                                   ++finished;
+                                                   running = false;
+                                               },
+                                               {}}) {}
 
     // Sends a text and returns what went out on the wire for it, if anything.
     std::optional<std::string> Send(std::string_view text) {
@@ -36,7 +36,7 @@ protected:
         return std::string(*reply);
     }
 
-    SystemState state;
+    model::SystemState state;
     ManualClock clock;
     ManualTimer timer1{clock};
     ManualTimer timer2{clock};
@@ -44,5 +44,5 @@ protected:
     std::vector<std::string> sent;
     bool running = false;
     int finished = 0;
-    Dispatcher dispatcher;
+    hostlink::Dispatcher dispatcher;
 };

@@ -3,6 +3,9 @@
 #include "DispatcherFixture.h"
 #include "hostlink/Commands.h"
 
+using namespace model;
+using namespace hostlink;
+
 namespace {
 
 const std::string Status0 = "@000C0033*\r";

@@ -6,6 +6,9 @@
 
 #include "hostlink/Encodings.h"
 
+using namespace model;
+using namespace hostlink;
+
 namespace {
 
 std::string Encode(const std::function<void(std::string&)>& f) {

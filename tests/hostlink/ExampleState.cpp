@@ -7,6 +7,8 @@
 #include <optional>
 #include <sstream>
 
+using namespace model;
+
 namespace {
 
 std::optional<std::int64_t> Integer(std::string_view text) {

@@ -13,10 +13,10 @@ class ExampleState {
 public:
     // Applies the INI text to state.Tanks and state.MeasurementSettings. Returns an empty text,
     // or what it could not take.
-    static std::string ApplyIni(std::string_view ini, SystemState& state);
+    static std::string ApplyIni(std::string_view ini, model::SystemState& state);
 
     // Puts the table's lines into the CalTable of the tank whose Table names file, as the
     // table load does.
     static std::string ApplyTable(const std::string& file, std::string_view lines,
-                                  SystemState& state);
+                                  model::SystemState& state);
 };

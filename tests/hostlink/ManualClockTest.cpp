@@ -4,6 +4,8 @@
 
 #include "support/ManualClock.h"
 
+using namespace hostlink;
+
 namespace {
 
 class ManualClockTest : public ::testing::Test {

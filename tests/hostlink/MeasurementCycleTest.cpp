@@ -9,6 +9,9 @@
 #include "model/Measurement.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+using namespace hostlink;
+
 namespace {
 
 // The main window's result displays, as a test sees them.

@@ -15,6 +15,9 @@
 #include "model/TankRules.h"
 #include "support/ManualClock.h"
 
+using namespace model;
+using namespace hostlink;
+
 // The protocol description (help/protocol/) against the program: its example exchanges are
 // sent to the real dispatcher, and every frame written out in the help pages is checked, so
 // that the document cannot drift from what Sondrix does.

@@ -3,6 +3,9 @@
 #include "DispatcherFixture.h"
 #include "hostlink/Responders.h"
 
+using namespace model;
+using namespace hostlink;
+
 namespace {
 
 struct ReadCase {

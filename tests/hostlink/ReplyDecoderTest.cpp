@@ -3,6 +3,8 @@
 #include "hostlink/ReplyDecoder.h"
 #include "support/Frame.h"
 
+using namespace hostlink;
+
 namespace {
 
 // The decoder's fields of every layout are checked, beside the monitor's description of the

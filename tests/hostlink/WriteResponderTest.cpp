@@ -1,5 +1,8 @@
 #include "DispatcherFixture.h"
 
+using namespace model;
+using namespace hostlink;
+
 namespace {
 
 using Write = DispatcherFixture;

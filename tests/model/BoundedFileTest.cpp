@@ -7,6 +7,8 @@
 #include "model/BoundedFile.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+
 namespace {
 
 using Outcome = BoundedRead::Outcome;

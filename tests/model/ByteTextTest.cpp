@@ -6,6 +6,8 @@
 #include "model/ByteText.h"
 #include "model/SensorIdText.h"
 
+using namespace model;
+
 namespace {
 
 using namespace std::string_literals;

@@ -9,6 +9,8 @@
 #include "model/Settings.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+
 namespace {
 
 using namespace std::string_literals;

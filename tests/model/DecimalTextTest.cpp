@@ -5,6 +5,8 @@
 
 #include "model/DecimalText.h"
 
+using namespace model;
+
 namespace {
 
 struct DecimalCase {

@@ -10,6 +10,8 @@
 #include "model/Settings.h"
 #include "model/TextLines.h"
 
+using namespace model;
+
 namespace {
 
 // Row 150 holds 12.345 m3 and 0.0082 m3 per mm, as in the volume lookups' example.

@@ -10,6 +10,8 @@
 #include "model/Settings.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+
 namespace {
 
 const NumberFormat PointComma{".", ","};

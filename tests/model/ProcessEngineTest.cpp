@@ -11,6 +11,8 @@
 #include "model/TankRules.h"
 #include "model/TextLines.h"
 
+using namespace model;
+
 // The engine beyond single motions: noise, precision, values taken over, what a step reports.
 namespace {
 

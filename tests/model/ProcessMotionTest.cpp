@@ -10,6 +10,8 @@
 #include "model/TankRules.h"
 #include "model/TextLines.h"
 
+using namespace model;
+
 // Each part of a process alone: where it gets to and when it stops, against its limits.
 namespace {
 

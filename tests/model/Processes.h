@@ -30,23 +30,24 @@ inline std::string TwoWidthTable(int top = 3000) {
     return text;
 }
 
-inline TankProcess Product(double flowM3h, double rateMmMin, std::optional<double> target = {}) {
-    TankProcess p;
+inline model::TankProcess Product(double flowM3h, double rateMmMin,
+                                  std::optional<double> target = {}) {
+    model::TankProcess p;
     p.product = {true, flowM3h, rateMmMin, target};
     return p;
 }
-inline TankProcess Water(double rateMmH, std::optional<double> target = {}) {
-    TankProcess p;
+inline model::TankProcess Water(double rateMmH, std::optional<double> target = {}) {
+    model::TankProcess p;
     p.water = {true, rateMmH, target};
     return p;
 }
-inline TankProcess Temperature(double targetC, double timeConstantS) {
-    TankProcess p;
+inline model::TankProcess Temperature(double targetC, double timeConstantS) {
+    model::TankProcess p;
     p.temperature = {true, targetC, timeConstantS};
     return p;
 }
-inline TankProcess Density(double rateKgM3H, std::optional<double> target = {}) {
-    TankProcess p;
+inline model::TankProcess Density(double rateKgM3H, std::optional<double> target = {}) {
+    model::TankProcess p;
     p.density = {true, rateKgM3H, target};
     return p;
 }
@@ -64,7 +65,7 @@ inline void PrintTo(const Readings& r, std::ostream* os) {
     *os << "Hoil " << r.hoil << ", Hh2o " << r.hh2o << ", T " << r.t << ", P " << r.p;
 }
 
-inline Readings Of(const STankParams& t) {
+inline Readings Of(const model::STankParams& t) {
     return {t.Hoil, t.Hh2o, t.T, t.P};
 }
 

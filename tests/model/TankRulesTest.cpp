@@ -3,6 +3,8 @@
 #include "model/Settings.h"
 #include "model/TankRules.h"
 
+using namespace model;
+
 namespace {
 
 TEST(StartValues, MatchAFreshSystem) {

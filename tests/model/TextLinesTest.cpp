@@ -9,6 +9,8 @@
 #include "model/TextLines.h"
 #include "support/TempFolder.h"
 
+using namespace model;
+
 namespace {
 
 using Lines = std::vector<std::string>;

@@ -5,6 +5,11 @@
 #include "monitor/FrameDescription.h"
 #include "support/Frame.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+
 namespace {
 
 // A reply frame as the reply decoder takes it apart and as the monitor describes it.

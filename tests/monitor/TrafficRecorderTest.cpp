@@ -1,6 +1,11 @@
 #include "FaultRig.h"
 #include "monitor/TrafficRecorder.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+
 namespace {
 
 const std::string Status0 = Frame("@000C00");

@@ -13,6 +13,8 @@
 #include "serial/LinkStatus.h"
 #include "serial/SerialLink.h"
 
+using namespace serial;
+
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 #define SONDRIX_COUNTS_ALLOCATIONS 0
 #elif defined(__has_feature)

@@ -9,6 +9,8 @@
 #include "LinkFixture.h"
 #include "serial/LinkStatus.h"
 
+using namespace serial;
+
 namespace {
 
 int OpenDescriptors() {

@@ -10,6 +10,8 @@
 #include "serial/LinkStatus.h"
 #include "serial/ReadThread.h"
 
+using namespace serial;
+
 namespace {
 
 double ProcessCpuSeconds() {

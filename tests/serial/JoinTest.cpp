@@ -11,6 +11,8 @@
 #include "LinkFixture.h"
 #include "serial/ReadThread.h"
 
+using namespace serial;
+
 namespace {
 
 // One piece of what the host sends, and how long after the previous piece it goes.

@@ -1,5 +1,7 @@
 #include "LinkFixture.h"
 
+using namespace serial;
+
 LinkFixture::LinkFixture()
     : link(folder.ProgramDir(), mainThread,
            SerialLinkHooks{[this](std::string_view batch) {

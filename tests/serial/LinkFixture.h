@@ -43,10 +43,10 @@ protected:
     PtyPeer peer;
     TestMainThread mainThread;
     std::vector<std::string> batches;
-    std::vector<LinkStatus> statuses;
+    std::vector<serial::LinkStatus> statuses;
     // Replaces the stand-in when set.
     std::function<void(std::string_view)> onBatch;
     // Also told of every status when set.
-    std::function<void(LinkStatus)> onStatus;
-    SerialLink link;
+    std::function<void(serial::LinkStatus)> onStatus;
+    serial::SerialLink link;
 };

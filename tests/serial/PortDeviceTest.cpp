@@ -18,6 +18,8 @@
 #include "serial/PortDevice.h"
 #include "serial/SerialLink.h"
 
+using namespace serial;
+
 namespace {
 
 TEST(ComDevicePath, UsesThePortsFolderOnlyWhenItExists) {

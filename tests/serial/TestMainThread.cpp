@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+using namespace serial;
+
 void TestMainThread::Post(std::function<void()> step) {
     {
         std::lock_guard lock(mutex_);

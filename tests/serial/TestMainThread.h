@@ -12,7 +12,7 @@
 
 // The test's own main thread: steps posted by the link wait in a queue until the test runs
 // them. The queue is a fixed ring, so posting allocates nothing.
-class TestMainThread : public MainThreadRunner {
+class TestMainThread : public serial::MainThreadRunner {
 public:
     using Clock = std::chrono::steady_clock;
 

@@ -8,6 +8,8 @@
 #include "LinkFixture.h"
 #include "serial/LinkStatus.h"
 
+using namespace serial;
+
 namespace {
 
 // Replies that say which they are: "<", four digits, ":", filler, ">", CR. Only the first byte

@@ -26,6 +26,10 @@
 #include "serial/SerialLink.h"
 #include "support/ManualClock.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace serial;
+
 namespace {
 
 using namespace std::chrono_literals;

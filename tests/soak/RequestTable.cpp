@@ -7,6 +7,9 @@
 #include "support/Frame.h"
 #include "support/ManualClock.h"
 
+using namespace model;
+using namespace hostlink;
+
 std::string HexBytes(std::uint64_t value, int bytes) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string out;

@@ -23,7 +23,7 @@ struct RequestEntry {
 // soak then checks that the link and the dispatcher under load give exactly those.
 class RequestTable {
 public:
-    explicit RequestTable(const SystemState& state);
+    explicit RequestTable(const model::SystemState& state);
 
     const std::vector<RequestEntry>& Entries() const { return entries_; }
     // Requests of every command and kind (oversize ones apart).
@@ -39,7 +39,7 @@ public:
 
 private:
     void Add(std::uint8_t unit, std::uint8_t command, std::string_view data, bool lowerCase);
-    void Answer(const SystemState& state, RequestEntry& entry) const;
+    void Answer(const model::SystemState& state, RequestEntry& entry) const;
 
     std::vector<RequestEntry> entries_;
     std::vector<const RequestEntry*> requests_;

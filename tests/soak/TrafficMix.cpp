@@ -1,5 +1,7 @@
 #include "TrafficMix.h"
 
+using namespace model;
+
 namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";

@@ -8,6 +8,8 @@
 
 #include "station/InstanceLock.h"
 
+using namespace station;
+
 // One Sondrix per settings folder.
 class InstanceLockTest : public QObject {
     Q_OBJECT

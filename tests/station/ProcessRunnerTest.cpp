@@ -6,6 +6,10 @@
 #include "station/ProcessRunner.h"
 #include "support/ManualClock.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace station;
+
 using namespace processes;
 
 // The runner on the manual clock: one engine step per tick of its timer, the timer on only while

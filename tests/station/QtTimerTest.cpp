@@ -4,6 +4,9 @@
 
 #include "station/QtTimer.h"
 
+using namespace hostlink;
+using namespace station;
+
 // The QTimer wrapper must keep the scheduling rules that QTimer itself does not: starting a
 // running timer must not restart its countdown.
 class QtTimerTest : public QObject {

@@ -7,6 +7,10 @@
 #include "station/ScenarioPlayer.h"
 #include "support/ManualClock.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace station;
+
 namespace {
 
 using Event = ScenarioPlayer::Event;

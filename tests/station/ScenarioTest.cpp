@@ -7,6 +7,9 @@
 
 #include "station/Scenario.h"
 
+using namespace model;
+using namespace station;
+
 namespace {
 
 // A scenario whose steps are the given JSON text.

@@ -8,6 +8,14 @@
 #include "PtyHost.h"
 #include "station/Station.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+
 // Processes in the running station, over a pseudo-terminal: the host sees what they move at the
 // next measurement, exactly as an operator's edit; their settings come back after a restart,
 // stopped.

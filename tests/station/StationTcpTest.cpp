@@ -11,6 +11,14 @@
 #include "serial/LinkStatus.h"
 #include "station/Station.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+
 // The station on a TCP line over loopback: start-up, the host's replies and the measurement
 // cycle as with a serial port, what its views are told, and the way back to a serial port.
 class StationTcpTest : public QObject {

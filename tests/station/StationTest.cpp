@@ -10,6 +10,14 @@
 #include "serial/LinkStatus.h"
 #include "station/Station.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+
 // The station without any window: start-up, the host's replies, the measurement cycle, the port
 // operations and what it tells its views, over a pseudo-terminal in a temporary folder.
 class StationTest : public QObject {

@@ -16,6 +16,10 @@
 #include "TcpHost.h"
 #include "station/TcpLink.h"
 
+using namespace model;
+using namespace serial;
+using namespace station;
+
 using namespace std::chrono_literals;
 
 namespace {

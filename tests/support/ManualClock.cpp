@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace hostlink;
+
 ManualTimer::ManualTimer(ManualClock& clock, int intervalMs)
     : clock_(clock), interval_(intervalMs) {
     clock_.timers_.push_back(this);

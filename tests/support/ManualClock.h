@@ -10,7 +10,7 @@
 class ManualClock;
 
 // A timer driven by a ManualClock instead of real time, so scheduling can be checked exactly.
-class ManualTimer : public Timer {
+class ManualTimer : public hostlink::Timer {
 public:
     explicit ManualTimer(ManualClock& clock, int intervalMs = 1000);
     ~ManualTimer() override;

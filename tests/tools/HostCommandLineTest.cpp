@@ -2,6 +2,8 @@
 
 #include "tools/HostCommandLine.h"
 
+using namespace hosttool;
+
 namespace {
 
 using Action = CommandLine::Action;

@@ -5,6 +5,8 @@
 #include "PtyPeer.h"
 #include "tools/HostPort.h"
 
+using namespace hosttool;
+
 namespace {
 
 struct HolderCase {

@@ -4,6 +4,9 @@
 #include "tools/HostRequest.h"
 #include "tools/HostSession.h"
 
+using namespace model;
+using namespace hosttool;
+
 namespace {
 
 struct BuildCase {

@@ -12,6 +12,9 @@
 #include "ui/Messages.h"
 #include "ui/SondrixApplication.h"
 
+using namespace station;
+using namespace ui;
+
 namespace {
 
 // Throws from its event handler, as a faulty handler deep in the program might.

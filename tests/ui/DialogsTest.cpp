@@ -13,6 +13,9 @@
 #include "ui/TFSystem.h"
 #include "ui/TfAbout.h"
 
+using namespace model;
+using namespace ui;
+
 // The measurement parameters window, the About window and the help lookup.
 class DialogsTest : public QObject {
     Q_OBJECT

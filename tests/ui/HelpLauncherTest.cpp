@@ -7,6 +7,8 @@
 #include "ui/HelpLauncher.h"
 #include "ui/Messages.h"
 
+using namespace ui;
+
 // Where F1 and Shift+F1 find the help documents and how each is opened. No viewer is ever
 // started: the desktop is a seam that records what it is handed.
 class HelpLauncherTest : public QObject {

@@ -6,6 +6,15 @@
 #include "MainWindowFixture.h"
 #include "ui/TFSystem.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
 // Every edit and display of the main window and of the measurement parameters window shows the
 // widest value it can hold whole, in the locale the test runs in: the text the program puts
 // there fits the field in the field's own font, and an edit shows it from its first character.

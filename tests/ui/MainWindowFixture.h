@@ -22,9 +22,9 @@ protected:
     std::unique_ptr<ProgramFolder> folder;
     std::unique_ptr<PtyHost> host;
     std::unique_ptr<PtyHost> host2;  // COM2, where a test maps one
-    std::unique_ptr<SystemState> state;
-    std::unique_ptr<Station> station;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<model::SystemState> state;
+    std::unique_ptr<station::Station> station;
+    std::unique_ptr<ui::TForm1> form;
     QStringList messages;
 
     // A tank of 3000.0 mm with product at 2000.0 mm and no water.
@@ -53,10 +53,11 @@ protected:
     }
 
     void StartWindow() {
-        SetMessageHook([this](const QString& text) { messages << text; });
-        state = std::make_unique<SystemState>();
-        station = std::make_unique<Station>(*state, folder->Path(), SystemNumberFormat());
-        form = std::make_unique<TForm1>(*station);
+        ui::SetMessageHook([this](const QString& text) { messages << text; });
+        state = std::make_unique<model::SystemState>();
+        station =
+            std::make_unique<station::Station>(*state, folder->Path(), ui::SystemNumberFormat());
+        form = std::make_unique<ui::TForm1>(*station);
         // Neither the help installed on this machine nor its desktop plays a part: there is a
         // viewer and a browser, and QDesktopServices, which a test may hook, opens the files.
         form->Help().SetDocFolders({});
@@ -76,7 +77,7 @@ protected:
         host2.reset();
         folder.reset();
         messages.clear();
-        SetMessageHook({});
+        ui::SetMessageHook({});
     }
 
     template <class T>

@@ -5,6 +5,15 @@
 #include "MainWindowFixture.h"
 #include "TcpHost.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
 // The main window on a TCP line: the port field says "TCP" and the port, the link status names
 // the connected host, and the connect toggle closes and opens the listening socket.
 class MainWindowTcpTest : public MainWindowFixture {

@@ -14,6 +14,15 @@
 #include "ui/SondrixApplication.h"
 #include "ui/TfAbout.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
 // Start-up, the connection, help, the windows it opens, and the end of the run.
 class MainWindowTest : public MainWindowFixture {
     Q_OBJECT

@@ -5,6 +5,15 @@
 #include "ui/MonitorOpener.h"
 #include "ui/TrafficMonitor.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
 // Where the traffic monitor opens and that it opens there again in the next run. Run on a Full
 // HD screen (the test's offscreen configuration), where the main window, centred, leaves room
 // for the monitor on its right.

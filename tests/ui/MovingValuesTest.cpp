@@ -6,6 +6,15 @@
 #include "support/ManualClock.h"
 #include "ui/TFProcesses.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
 // The main window, with the "Процессы" window open beside it, while values move on their own.
 class MovingValuesTest : public MainWindowFixture {
     Q_OBJECT

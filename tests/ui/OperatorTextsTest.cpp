@@ -5,6 +5,11 @@
 
 #include "ui/OperatorTexts.h"
 
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
 // The operator's texts for the codes of the layers below the windows: each exactly as the
 // operator has always read it.
 class OperatorTextsTest : public QObject {

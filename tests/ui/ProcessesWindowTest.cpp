@@ -13,6 +13,15 @@
 #include "MainWindowFixture.h"
 #include "ui/TFProcesses.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
 // The "Процессы" window opened from the main window's menu: the tanks' processes and the
 // scenario, through the station only.
 class ProcessesWindowTest : public MainWindowFixture {

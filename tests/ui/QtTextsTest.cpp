@@ -15,6 +15,10 @@
 #include "ui/QtTranslations.h"
 #include "ui/SondrixApplication.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace ui;
+
 namespace {
 
 QString Cancel() {

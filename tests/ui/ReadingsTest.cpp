@@ -6,6 +6,15 @@
 #include "MainWindowFixture.h"
 #include "model/TankReadings.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
 // The tank buttons, the five readings with their edit boxes and track bars, and the result
 // block of the main window.
 class ReadingsTest : public MainWindowFixture {

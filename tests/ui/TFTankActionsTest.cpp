@@ -9,6 +9,13 @@
 #include "station/Cp1251.h"
 #include "ui/OperatorTexts.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
 // What the sensor parameters window does beyond editing: "apply to all", the file dialog and the
 // close that saves.
 class TFTankActionsTest : public TankWindowFixture {

@@ -4,6 +4,10 @@
 #include "TankWindowFixture.h"
 #include "ui/SensorFields.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace ui;
+
 // Editing in the sensor parameters window as the operator does it: typing, Enter, leaving an
 // edit, the tank buttons.
 class TFTankTest : public TankWindowFixture {

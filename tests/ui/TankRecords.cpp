@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+using namespace model;
+
 QString Local(QString text) {
     const QLocale locale = QLocale::system();
     return text.replace('.', locale.decimalPoint()).replace('-', locale.negativeSign());

@@ -15,11 +15,11 @@ QString Local(QString text);
 
 // The member the window's edit with this Tag shows, unsigned members as their unsigned reading;
 // the text members as their length.
-std::int64_t StoredField(const STankParams& tank, int tag);
+std::int64_t StoredField(const model::STankParams& tank, int tag);
 
 // Every member set, within the window's limits, plausible enough for a screenshot and different
 // for each seed.
-void FillDistinct(STankParams& tank, int seed);
+void FillDistinct(model::STankParams& tank, int seed);
 
 // What "apply to all" in the sensor window does with a member of the other tanks' records.
 enum class OnApplyToAll { Copied, Kept };
@@ -28,7 +28,7 @@ struct TankMember {
     const char* name;
     OnApplyToAll onApplyToAll;
     // Sets this member of to to its value in from.
-    void (*take)(const STankParams& from, STankParams& to);
+    void (*take)(const model::STankParams& from, model::STankParams& to);
 };
 
 // Every member of STankParams, each once.

@@ -5,6 +5,11 @@
 #include "station/Cp1251.h"
 #include "ui/SensorFields.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace station;
+using namespace ui;
+
 // Every edit of the sensor parameters window shows the widest value it can hold whole, in the
 // locale the test runs in: the text the window puts there fits the edit in the edit's own font,
 // and the edit shows it from its first character. Temperatures and densities are held within

@@ -20,21 +20,21 @@
 class TankWindowFixture : public QObject {
 protected:
     std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<SystemState> state;
+    std::unique_ptr<model::SystemState> state;
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<ManualTimer> timer1;
-    std::unique_ptr<TFTank> window;
+    std::unique_ptr<ui::TFTank> window;
     QStringList messages;
 
     void Start() {
-        SetMessageHook([this](const QString& text) { messages << text; });
+        ui::SetMessageHook([this](const QString& text) { messages << text; });
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(folder->isValid());
-        state = std::make_unique<SystemState>();
+        state = std::make_unique<model::SystemState>();
         state->IniPath = QDir(folder->path()).filePath("Sondrix.ini").toStdString();
         clock = std::make_unique<ManualClock>();
         timer1 = std::make_unique<ManualTimer>(*clock);
-        window = std::make_unique<TFTank>(*state, *timer1);
+        window = std::make_unique<ui::TFTank>(*state, *timer1);
     }
 
     void Stop() {
@@ -44,12 +44,12 @@ protected:
         state.reset();
         folder.reset();
         messages.clear();
-        SetMessageHook({});
+        ui::SetMessageHook({});
     }
 
     QString FilePath(const QString& name) const { return QDir(folder->path()).filePath(name); }
     QLineEdit* Edit(const QString& name) const { return window->findChild<QLineEdit*>(name); }
-    STankParams& Tank(int number) { return state->Tanks[number - 1]; }
+    model::STankParams& Tank(int number) { return state->Tanks[number - 1]; }
 
     template <class T>
     T* Find(const char* name) const {

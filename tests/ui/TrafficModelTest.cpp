@@ -6,6 +6,12 @@
 #include "support/Frame.h"
 #include "ui/TrafficTableModel.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace ui;
+
 namespace {
 
 TrafficRow& AddRow(TrafficLog& log, TrafficDirection direction, const std::string& text,

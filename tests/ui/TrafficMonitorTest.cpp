@@ -15,6 +15,15 @@
 #include "station/TrafficTap.h"
 #include "ui/TrafficMonitor.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
 // The traffic monitor opened from the main window's menu, with a host on a pseudo-terminal:
 // what it lists and counts, and the faults it puts on the wire.
 class TrafficMonitorTest : public MainWindowFixture {

@@ -6,6 +6,10 @@
 #include "hostlink/Codec.h"
 #include "ui/TrendModel.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace ui;
+
 namespace {
 
 std::string Frame(std::string body) {

@@ -9,6 +9,15 @@
 #include "ui/TFTrend.h"
 #include "ui/TrafficMonitor.h"
 
+using namespace model;
+using namespace hostlink;
+using namespace faults;
+using namespace monitor;
+using namespace config;
+using namespace serial;
+using namespace station;
+using namespace ui;
+
 // The trend plot opened from the main window's menu, with a host on a pseudo-terminal: what it
 // draws of the selected tank, and that it costs nothing while it is closed.
 class TrendWindowTest : public MainWindowFixture {

@@ -8,6 +8,10 @@
 #include "ui/LocaleNumbers.h"
 #include "ui/MeasurementWindowRules.h"
 
+using namespace model;
+using namespace station;
+using namespace ui;
+
 // The rules behind the windows that need no widget: text conversion, locale numbers, the typed
 // and track-bar readings, and the measurement window's limits.
 class UiRulesTest : public QObject {

@@ -2,6 +2,8 @@
 
 #include "ui/WindowPlacement.h"
 
+using namespace ui;
+
 Q_DECLARE_METATYPE(QRect)
 
 // Where the traffic monitor opens, for screens and main windows of many kinds.
