@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWidget>
 
 #include <utility>
 
@@ -11,11 +12,14 @@ namespace ui {
 
 namespace {
 
+const QString WatchName = QStringLiteral("EnterWatch");
+
 // Watches one edit box, and goes with it.
 class EnterWatch : public QObject {
 public:
     EnterWatch(QLineEdit* edit, std::function<void()> confirm, std::function<void()> leave)
         : QObject(edit), confirm_(std::move(confirm)), leave_(std::move(leave)) {
+        setObjectName(WatchName);
         edit->installEventFilter(this);
     }
 
@@ -43,6 +47,11 @@ private:
 
 void EnterConfirms(QLineEdit* edit, std::function<void()> confirm, std::function<void()> leave) {
     new EnterWatch(edit, std::move(confirm), std::move(leave));
+}
+
+void StopConfirming(QWidget* window) {
+    for (QObject* watch : window->findChildren<QObject*>(WatchName))
+        delete watch;
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QLineEdit;
+class QWidget;
 
 namespace ui {
 
@@ -11,5 +12,10 @@ namespace ui {
 // moving to another control of the window calls leave, which gives up a text not confirmed. A
 // context menu or a switch of windows keeps what was typed.
 void EnterConfirms(QLineEdit* edit, std::function<void()> confirm, std::function<void()> leave);
+
+// Ends the habit for every edit box of a window. The window's destructor calls it first: its edit
+// boxes lose their focus while QWidget takes them apart, after the window's own part is gone, and
+// leave must not run on what is left of it.
+void StopConfirming(QWidget* window);
 
 }  // namespace ui

@@ -20,7 +20,9 @@ TFSystem::TFSystem(SystemState& state, QWidget* parent)
     }
 }
 
-TFSystem::~TFSystem() = default;
+TFSystem::~TFSystem() {
+    StopConfirming(this);
+}
 
 void TFSystem::RefreshMeasurementWindow() {
     const MeasurementWindowTexts shown =

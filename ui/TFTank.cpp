@@ -60,7 +60,9 @@ TFTank::TFTank(SystemState& state, Timer& timer1, QWidget* parent)
     connect(ui_->Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
-TFTank::~TFTank() = default;
+TFTank::~TFTank() {
+    StopConfirming(this);
+}
 
 int TFTank::SelectedTank() const {
     const QAbstractButton* pressed = ui_->TankButtons->checkedButton();

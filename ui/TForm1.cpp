@@ -85,6 +85,7 @@ TForm1::TForm1(Station& station, std::optional<unsigned> port, std::optional<Tcp
 }
 
 TForm1::~TForm1() {
+    StopConfirming(this);
     FormDestroy();
 }
 

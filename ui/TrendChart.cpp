@@ -73,7 +73,11 @@ TrendChart::TrendChart(QChartView& view, const QString& title, bool legend)
     }
     chart_->legend()->setVisible(legend);
     chart_->legend()->setAlignment(Qt::AlignTop);
+    // A chart view starts with an empty chart of its own, which it lets go, not deletes, when it
+    // is given another one.
+    QChart* const empty = view.chart();
     view.setChart(chart_);
+    delete empty;
     view.setRenderHint(QPainter::Antialiasing);
 }
 
