@@ -10,6 +10,7 @@
 #include "api/ProcessResources.h"
 #include "api/TankJson.h"
 #include "api/TrafficJson.h"
+#include "station/QtText.h"
 #include "station/Station.h"
 
 using namespace model;
@@ -22,14 +23,6 @@ using namespace station;
 
 namespace api {
 
-namespace {
-
-QString Utf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 ApiEvents::ApiEvents(Station& station, QObject* parent) : QObject(parent), station_(station) {
     poll_.setInterval(PollMs);
     connect(&poll_, &QTimer::timeout, this, [this] { PollTraffic(); });
@@ -41,10 +34,10 @@ ApiEvents::ApiEvents(Station& station, QObject* parent) : QObject(parent), stati
                                 .value(QStringLiteral("measured")));
         }
         Send("measurement", {{QStringLiteral("measured"), measured},
-                             {QStringLiteral("waterWithStand"), Utf8(results.waterWithStand)},
-                             {QStringLiteral("reducedDensity"), Utf8(results.reducedDensity)},
-                             {QStringLiteral("volume"), Utf8(results.volume)},
-                             {QStringLiteral("mass"), Utf8(results.mass)}});
+                             {QStringLiteral("waterWithStand"), FromUtf8(results.waterWithStand)},
+                             {QStringLiteral("reducedDensity"), FromUtf8(results.reducedDensity)},
+                             {QStringLiteral("volume"), FromUtf8(results.volume)},
+                             {QStringLiteral("mass"), FromUtf8(results.mass)}});
     });
     connect(&station_, &Station::tanksChanged, this, [this] { Send("tanks", {}); });
     connect(&station_, &Station::processesChanged, this, [this] { Send("processes", {}); });

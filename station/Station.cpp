@@ -6,6 +6,7 @@
 #include "config/Config.h"
 #include "model/CalTables.h"
 #include "model/TankRules.h"
+#include "station/QtText.h"
 
 using namespace model;
 using namespace hostlink;
@@ -21,14 +22,6 @@ namespace {
 // Handed to the dispatcher at start-up as if the host had sent it, so that the host sees the
 // program come up: a write of the (read-only) sensor height to unit 0.
 constexpr std::string_view StartupRequest = "@00830391060046*\r";
-
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 

@@ -2,19 +2,13 @@
 
 #include <cstring>
 
+#include "station/QtText.h"
+
 using namespace config;
 using namespace serial;
 using namespace station;
 
 namespace ui {
-
-namespace {
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 QString MeasurementFieldText(bool running) {
     return running ? QStringLiteral("Измерение") : QString();

@@ -17,6 +17,7 @@
 #include "model/TankReadings.h"
 #include "model/TankRules.h"
 #include "serial/PortDevice.h"
+#include "station/QtText.h"
 #include "ui/EnterConfirms.h"
 #include "ui/LocaleNumbers.h"
 #include "ui/Messages.h"
@@ -45,14 +46,6 @@ constexpr int StatusBarHeight = 22;
 
 QString PortText(unsigned port) {
     return QStringLiteral("COM") + QString::number(port);
-}
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "model/ByteText.h"
 #include "monitor/FrameDescription.h"
+#include "station/QtText.h"
 
 using namespace model;
 using namespace hostlink;
@@ -14,10 +15,6 @@ using namespace monitor;
 namespace ui {
 
 namespace {
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString CsvField(const QString& text) {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
@@ -92,15 +89,15 @@ QString TrafficTableModel::Text(const TrafficRow& row, int column) {
             return row.direction == TrafficDirection::Received ? QStringLiteral("→")
                                                                : QStringLiteral("←");
         case Unit:
-            return FromUtf8(UnitText(row.text));
+            return station::FromUtf8(UnitText(row.text));
         case Frame:
-            return FromUtf8(DescribeRow(row));
+            return station::FromUtf8(DescribeRow(row));
         case Result:
-            return FromUtf8(ResultText(row));
+            return station::FromUtf8(ResultText(row));
         case Raw:
-            return FromUtf8(EscapedText(row.text));
+            return station::FromUtf8(EscapedText(row.text));
         case Hex:
-            return FromUtf8(SpacedHexText(row.text));
+            return station::FromUtf8(SpacedHexText(row.text));
         default:
             return {};
     }
